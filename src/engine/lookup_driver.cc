@@ -1,0 +1,94 @@
+// The lookup driver: one assignment of LookupWord fills the result with every sense of
+// the word, its possessive and inflections traced to their roots.
+#include "engine/errors.h"
+#include "engine/lx_database.h"
+
+namespace lexivo {
+
+void TLxDatabase::SetLookupWord(std::u16string_view value) {
+  FWordLookup->Reset();
+  if (value.empty()) {
+    FKeyWord.clear();
+    FInKeyWord.clear();
+    FLookedUp = false;
+    InitDatabase();
+    return;
+  }
+  FLookedUp = true;
+  TDataFileOpen open(*this);
+  InitDatabase();
+  FInKeyWord = value;
+  std::u16string word(value);
+  auto add = [this](TIndexRec& p, TWordTypeSet allowed) { AddIndexPointers(p, allowed); };
+  bool found = false;
+  const size_t n = word.size();
+  if (n > 2 && (word[n - 2] == u'\'' || word[n - 2] == u'`') && (word[n - 1] == u's' || word[n - 1] == u'S')) {
+    FKeyWord = word;
+    FIndexLookup->Lookup(word, add, false, true);
+    found = FWordLookup->Count() > 0;
+    if (!found) word.resize(n - 2);
+  }
+  if (!found) {
+    FKeyWord = word;
+    FIndexLookup->Lookup(word, add, FTryDerivedForms, true);
+  }
+  // Ordering before filtering keeps the filtered senses a subsequence of the shown order.
+  FWordLookup->SortMatches(word);
+  FWordLookup->SetWordTypes(kAllWordTypes);
+}
+
+void TLxDatabase::AddIndexPointers(TIndexRec& p, TWordTypeSet allowed) {
+  const std::shared_ptr<TWordRootInfo>& root = p.RootInfo();
+  if (!root) return;
+  const std::u16string root_word = root->RootWord;
+  const bool inflected = p.DerivedForm != TDerivedForm::Root && p.DerivedForm != TDerivedForm::OtherDerived;
+  for (int32_t ptr : root->Pointers) {
+    if (!HasWordType(allowed, DatposToWordType(ptr))) continue;
+    std::unique_ptr<TSynset> synset = ReadSynSet(ptr);
+    if (!synset || FWordLookup->HasSynSetID(synset->ID)) continue;
+    try {
+      synset->SetKeyWord(root_word);
+    } catch (const ELxKeyWordError&) {
+      continue;  // the index points to a sense without the word: an inconsistency, not shown
+    }
+    if (inflected && FMatchPartOfSpeech) {
+      FMorpher->MapRoots(synset->Words, p.DerivedForm);
+      synset->DerivedForm = p.DerivedForm;
+    }
+    FWordLookup->AddSynSet(std::move(synset));
+  }
+  if (!FWordLookup->HasRootWord(root_word)) FWordLookup->AddRootWord(root_word, root);
+}
+
+void TLxDatabase::SetTryDerivedForms(bool b) {
+  FTryDerivedForms = b;
+  if (!DisableCurrentWordUpdates && FLookedUp) SetLookupWord(std::u16string(FKeyWord));
+}
+
+void TLxDatabase::SetMatchPartOfSpeech(bool b) {
+  FMatchPartOfSpeech = b;
+  if (!DisableCurrentWordUpdates && FLookedUp) SetLookupWord(std::u16string(FKeyWord));
+}
+
+bool TLxDatabase::HasMatch(std::u16string_view s) {
+  TDataFileOpen open(*this);
+  InitDatabase();
+  bool has_entry = false;
+  FIndexLookup->Lookup(s, [&has_entry](TIndexRec&, TWordTypeSet) { has_entry = true; }, true, false);
+  return has_entry;
+}
+
+std::vector<int32_t> TLxDatabase::FilterPronSound(const std::vector<int32_t>& p, TWordUsage lang) const {
+  using enum TWordUsage;
+  const bool american = lang == EngUS || lang == EngCA;
+  const bool british = lang == EngUK || lang == EngAU || lang == EngNZ;
+  if (p.size() <= 1 || !(american || british)) return p;
+  const int32_t e = DataFileData.PronSoundEnds[0];
+  std::vector<int32_t> kept;
+  for (int32_t n : p)
+    if ((american && n < e) || (british && n >= e)) kept.push_back(n);
+  if (kept.empty()) kept.push_back(p.front());
+  return kept;
+}
+
+}  // namespace lexivo

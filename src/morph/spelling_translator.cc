@@ -1,0 +1,75 @@
+#include "morph/spelling_translator.h"
+
+#include <algorithm>
+
+#include "engine/index_key.h"
+#include "util/text.h"
+
+namespace lexivo {
+
+namespace {
+
+// Words of running text are runs of Latin-1 letters and digits; apostrophes, hyphens and
+// every character above U+00FF separate them.
+bool IsWordChar(char16_t c) { return c <= 0xFF && IndexFoldTable[c] != 0; }
+
+}  // namespace
+
+TSpellingTranslator::TSpellingTranslator(std::string_view pairs_utf8) : FSource(pairs_utf8) {
+  for (const std::u16string& line : SplitLines(Utf8ToUtf16(pairs_utf8))) {
+    size_t eq = line.find(u'=');
+    if (eq == std::u16string::npos) continue;
+    TPair pair{line.substr(0, eq), line.substr(eq + 1)};
+    if (pair.US.empty() || pair.UK.empty() || pair.UK == u";") continue;
+    FPairs.push_back(std::move(pair));
+  }
+  std::stable_sort(FPairs.begin(), FPairs.end(),
+                   [](const TPair& a, const TPair& b) { return a.US < b.US; });
+}
+
+const std::u16string* TSpellingTranslator::Find(std::u16string_view word) const {
+  auto it = std::lower_bound(FPairs.begin(), FPairs.end(), word,
+                             [](const TPair& p, std::u16string_view w) { return p.US < w; });
+  if (it == FPairs.end() || it->US != word) return nullptr;
+  return &it->UK;
+}
+
+std::u16string TSpellingTranslator::Translate(std::u16string_view s, TWordUsage lang,
+                                              bool tag) const {
+  if (FPairs.empty() || lang == TWordUsage::EngUS) return std::u16string(s);
+  std::u16string out;
+  out.reserve(s.size());
+  const size_t n = s.size();
+  size_t i = 0;
+  while (i < n) {
+    size_t start = i;
+    while (start < n && !IsWordChar(s[start])) ++start;
+    out.append(s.substr(i, start - i));
+    // The walk stops once the search for a word has reached the last character.
+    if (start >= n || (start == n - 1 && start > 0)) {
+      out.append(s.substr(start));
+      break;
+    }
+    size_t end = start;
+    while (end < n && IsWordChar(s[end])) ++end;
+    std::u16string_view word = s.substr(start, end - start);
+    const std::u16string* uk = Find(word);
+    std::u16string_view replacement = word;
+    if (uk != nullptr) {
+      if (uk->front() != u';') {
+        replacement = *uk;
+      } else if (lang != TWordUsage::EngCA) {
+        replacement = std::u16string_view(*uk).substr(1);
+      }
+    }
+    if (tag && replacement != word) {
+      out.append(u"{{").append(replacement).append(u"|").append(word).append(u"}}");
+    } else {
+      out.append(replacement);
+    }
+    i = end;
+  }
+  return out;
+}
+
+}  // namespace lexivo

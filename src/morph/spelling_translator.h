@@ -1,0 +1,53 @@
+// TSpellingTranslator: respells running US English text for another English variety,
+// word by word, from the stored US-to-British pair list ("color=colour", one pair a line).
+// A British part that begins with ";" marks a pair whose US spelling Canadian English
+// shares. The morpher builds one lazily from its pair list and keeps it.
+//
+// Immutable after construction; Translate may be called from several threads at once.
+#ifndef LEXIVO_MORPH_SPELLING_TRANSLATOR_H_
+#define LEXIVO_MORPH_SPELLING_TRANSLATOR_H_
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/lexical_types.h"
+
+namespace lexivo {
+
+class TSpellingTranslator {
+ public:
+  // Builds the translator from the UTF-8 pair list. Lines end with CR, LF or CR LF and are
+  // split at their first "="; a line without "=" or with an empty side is skipped, so a
+  // stray line can never delete a word from the text. The pairs are kept sorted by US word
+  // (ordinal), whatever order the list has; of duplicate US words the first line wins.
+  explicit TSpellingTranslator(std::string_view pairs_utf8);
+
+  // The pair list this translator was built from.
+  const std::string& Source() const { return FSource; }
+  // True when the list held no usable pair.
+  bool Empty() const { return FPairs.empty(); }
+
+  // Returns `s` respelled for variety `lang`: every word (a maximal run of Latin-1 letters
+  // and digits of the index fold table) that is a US word of the list, compared exactly,
+  // becomes its British part; for EngCA a US spelling marked Canadian stays. With `tag`
+  // each changed word is written "{{British|US}}". EngUS text is returned unchanged. A
+  // final one-character word that follows a separator is left as it is.
+  std::u16string Translate(std::u16string_view s, TWordUsage lang, bool tag) const;
+
+ private:
+  struct TPair {
+    std::u16string US;
+    std::u16string UK;  // may begin with ";" (Canadian keeps the US spelling)
+  };
+
+  // The British part for `word`, or nullptr when it is not a listed US word.
+  const std::u16string* Find(std::u16string_view word) const;
+
+  std::string FSource;
+  std::vector<TPair> FPairs;  // sorted by US
+};
+
+}  // namespace lexivo
+
+#endif  // LEXIVO_MORPH_SPELLING_TRANSLATOR_H_
