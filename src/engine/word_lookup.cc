@@ -111,10 +111,11 @@ void TWordLookup::SortMatches(std::u16string_view search_st) {
     if (s->KeyWord() != search_st) {
       rest.push_back(std::move(s));
     } else if (s->WordType == TWordType::Other) {
+      // Right after the last sense with the same label, else at the end of the block.
       auto same_label = std::find_if(others_block.rbegin(), others_block.rend(), [&](const auto& o) {
         return o->CustomTypeStr == s->CustomTypeStr;
       });
-      others_block.insert(same_label.base(), std::move(s));
+      others_block.insert(same_label == others_block.rend() ? others_block.end() : same_label.base(), std::move(s));
     } else {
       typed.push_back(std::move(s));
     }
