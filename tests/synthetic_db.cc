@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <stdexcept>
 
 #include "engine/lexical_types.h"
@@ -11,28 +12,28 @@ namespace lexivo::testing {
 
 namespace {
 
-struct LinkSpec {
+struct LinkDraft {
   TSynType kind;
   const char* target;
   uint8_t from = 0;
   uint8_t to = 0;
 };
 
-struct SynSpec {
+struct SynsetDraft {
   const char* name;
   TWordType pos;
   const char* words;  // tagged words joined by ";"
   const char* label;  // custom part-of-speech label, or ""
   const char* definition;
   std::vector<const char*> examples;
-  std::vector<LinkSpec> links;
+  std::vector<LinkDraft> links;
 };
 
 using enum TWordType;
 using enum TSynType;
 
-const std::vector<SynSpec>& Synsets() {
-  static const std::vector<SynSpec> specs = {
+const std::vector<SynsetDraft>& Synsets() {
+  static const std::vector<SynsetDraft> drafts = {
       // Deliberately not in part-of-speech order: the writer sorts the runs.
       {"good.a", Adj, "good", "", "having desirable or positive qualities", {"good news from the hospital"},
        {{Antonym, "bad.a", 1, 1}, {Similar, "fine.a"}}},
@@ -108,14 +109,25 @@ const std::vector<SynSpec>& Synsets() {
       {"set.o2", Other, "set", "Proverb", "set a thief to catch a thief", {}, {}},
       {"set.o3", Other, "set", "Idiom", "set the world on fire: be very successful", {}, {}},
   };
-  return specs;
+  return drafts;
 }
 
-struct SeeAlsoSpec {
-  const char* line;
-  TSeeAlsoWordKind kind;
-  TWordUsages usage;
-};
+// The synset of a draft; `target` turns a link's synset name into its Point.
+std::unique_ptr<TSynset> MakeSynset(const SynsetDraft& d, const std::function<int32_t(const char*)>& target) {
+  auto synset = std::make_unique<TSynset>();
+  synset->WordType = d.pos;
+  synset->CustomTypeStr = U16(d.label);
+  synset->Definition = U16(d.definition);
+  for (const char* e : d.examples) synset->Examples.push_back(U16(e));
+  for (const std::u16string& tagged : SplitAt(U16(d.words), u';')) {
+    size_t caret = tagged.find(u'^');
+    synset->UnMappedWords.push_back(
+        {tagged.substr(0, caret), caret == std::u16string::npos ? 0 : LettersToUsages(tagged.substr(caret + 1))});
+  }
+  synset->Words = synset->UnMappedWords;
+  for (const LinkDraft& l : d.links) synset->Links.push_back({l.kind, target(l.target), l.from, l.to});
+  return synset;
+}
 
 // Extra root-record content per headword.
 void FillRecord(const std::u16string& word, TWordRootInfo& rec) {
@@ -174,46 +186,32 @@ SyntheticDb BuildSyntheticDb(const std::string& path, int entries_per_bucket) {
   writer.Trailer().PronSoundEnds = {30, 0};
 
   std::map<std::string, int> number;
-  const auto& specs = Synsets();
-  for (size_t i = 0; i < specs.size(); ++i) number[specs[i].name] = static_cast<int>(i);
+  const auto& drafts = Synsets();
+  for (size_t i = 0; i < drafts.size(); ++i) number[drafts[i].name] = static_cast<int>(i);
+  auto number_of = [&](const char* name) {
+    auto it = number.find(name);
+    if (it == number.end()) throw std::logic_error(std::string("no synset ") + name);
+    return it->second;
+  };
 
   // Headwords in order of first appearance; each points at the synsets holding it.
   std::vector<std::u16string> headwords;
   std::map<std::u16string, std::vector<int>> senses;
-  for (size_t i = 0; i < specs.size(); ++i) {
-    const SynSpec& spec = specs[i];
-    auto synset = std::make_unique<TSynset>();
-    synset->WordType = spec.pos;
-    synset->CustomTypeStr = U16(spec.label);
-    synset->Definition = U16(spec.definition);
-    for (const char* e : spec.examples) synset->Examples.push_back(U16(e));
-    for (const std::u16string& tagged : SplitAt(U16(spec.words), u';')) {
-      size_t caret = tagged.find(u'^');
-      TTaggedWord w{tagged.substr(0, caret),
-                    caret == std::u16string::npos ? 0 : LettersToUsages(tagged.substr(caret + 1))};
-      synset->UnMappedWords.push_back(w);
+  for (size_t i = 0; i < drafts.size(); ++i) {
+    auto synset = MakeSynset(drafts[i], number_of);
+    for (const TTaggedWord& w : synset->UnMappedWords) {
       if (!senses.count(w.Word)) {
         headwords.push_back(w.Word);
         out.entry_usage[w.Word] = w.Usage;
       }
       senses[w.Word].push_back(static_cast<int>(i));
     }
-    synset->Words = synset->UnMappedWords;
-    for (const LinkSpec& l : spec.links) {
-      TPointRec& link = synset->AddLink();
-      link.PointerType = l.kind;
-      auto target = number.find(l.target);
-      if (target == number.end()) throw std::logic_error(std::string("no synset ") + l.target);
-      link.Point = target->second;
-      link.PointFrom = l.from;
-      link.PointTo = l.to;
-    }
     writer.AddSynset(std::move(synset));
   }
   // The senses of a headword in part-of-speech order, as the file holds them.
   for (const std::u16string& w : headwords) {
     std::vector<int>& s = senses[w];
-    std::stable_sort(s.begin(), s.end(), [&](int a, int b) { return specs[a].pos < specs[b].pos; });
+    std::stable_sort(s.begin(), s.end(), [&](int a, int b) { return drafts[a].pos < drafts[b].pos; });
     TWordRootInfo& rec = writer.AddHeadword(w, out.entry_usage[w]);
     for (int n : s) rec.AddPointer(n);
     FillRecord(w, rec);
@@ -232,23 +230,10 @@ SyntheticDb BuildSyntheticDb(const std::string& path, int entries_per_bucket) {
 
   // Keep what was written, with offsets in place of numbers, for the round-trip checks.
   const std::vector<int32_t>& offsets = writer.SynsetOffsets();
-  for (size_t i = 0; i < specs.size(); ++i) out.offset[specs[i].name] = offsets[i];
-  for (size_t i = 0; i < specs.size(); ++i) {
-    auto s = std::make_unique<TSynset>();
-    const SynSpec& spec = specs[i];
+  for (size_t i = 0; i < drafts.size(); ++i) out.offset[drafts[i].name] = offsets[i];
+  for (size_t i = 0; i < drafts.size(); ++i) {
+    auto s = MakeSynset(drafts[i], [&](const char* name) { return offsets[static_cast<size_t>(number_of(name))]; });
     s->ID = offsets[i];
-    s->WordType = spec.pos;
-    s->CustomTypeStr = U16(spec.label);
-    s->Definition = U16(spec.definition);
-    for (const char* e : spec.examples) s->Examples.push_back(U16(e));
-    for (const std::u16string& tagged : SplitAt(U16(spec.words), u';')) {
-      size_t caret = tagged.find(u'^');
-      s->UnMappedWords.push_back({tagged.substr(0, caret),
-                                  caret == std::u16string::npos ? 0 : LettersToUsages(tagged.substr(caret + 1))});
-    }
-    s->Words = s->UnMappedWords;
-    for (const LinkSpec& l : spec.links)
-      s->Links.push_back({l.kind, offsets[static_cast<size_t>(number[l.target])], l.from, l.to});
     out.synsets.push_back(std::move(s));
   }
   for (const std::u16string& w : headwords) {
