@@ -1,0 +1,36 @@
+// The build stages, one per source; each reads its files and adds to the lexicon.
+// Order matters: WordNet first (synsets and headwords), then the stages that refine
+// headwords, then the morpher lists. Each throws ELxError naming file and line for a
+// missing or malformed source, and returns a count for the summary.
+#ifndef LEXIVO_BUILDER_BUILD_STAGES_H_
+#define LEXIVO_BUILDER_BUILD_STAGES_H_
+
+#include <cstdint>
+
+#include "builder/build_database.h"
+#include "builder/lexicon.h"
+
+namespace lexivo {
+
+// WordNet's data.* files: synsets, words, definitions, examples, pointers; index.sense
+// for the order of a headword's senses; domain pointers to regions and usage domains
+// become usage letters. Returns the number of synsets.
+int64_t ReadWordNet(TLexicon& lex, const TBuildOptions& options, const TBuildProgress& progress);
+// Closed-class words WordNet lacks (data/closed_class.txt). Returns synsets added.
+int64_t AddClosedClassWords(TLexicon& lex, const TBuildOptions& options);
+// SCOWL: US/UK spelling pairs (EnglishTranslations), A / B usage of variety-only
+// spellings, BaseVocab for the smallest size lists. Returns headwords labelled.
+int64_t AddSpellingVariants(TLexicon& lex, const TBuildOptions& options);
+// CMU pronunciations mapped to the stored code, espeak-ng for the rest and for
+// British forms. Returns headwords given a pronunciation.
+int64_t AddPronunciations(TLexicon& lex, const TBuildOptions& options, const TBuildProgress& progress);
+// Homophones (identical pronunciations) into the Homonyms list. Returns groups.
+int64_t AddHomophones(TLexicon& lex);
+// Commonly confused words (data/confusables.txt). Returns headwords given a list.
+int64_t AddConfusables(TLexicon& lex, const TBuildOptions& options);
+// Irregular forms from WordNet's *.exc, AdjEnds and the doubling lists. Returns lines.
+int64_t BuildMorpherLists(TLexicon& lex, const TBuildOptions& options);
+
+}  // namespace lexivo
+
+#endif  // LEXIVO_BUILDER_BUILD_STAGES_H_
