@@ -89,7 +89,8 @@ std::u16string Field(std::string_view forms, size_t n) {
 // fewer than two characters are not looked for.
 int FindRoots(std::string_view list, std::u16string_view form, std::vector<std::u16string>& roots) {
   if (form.size() < 2) return 0;
-  std::string pattern = "," + Utf16ToUtf8(form);
+  std::string pattern(1, ',');
+  pattern += Utf16ToUtf8(form);
   if (UnfitForList(pattern.substr(1))) return 0;
   std::vector<std::u16string> found;
   int field = 0;
