@@ -1,0 +1,82 @@
+// Opens arbitrary bytes as a whole database file: the trailer and the tables it points
+// to (index directory, substitution table, morpher lists), then lookups, related words,
+// the nearest words and the walks over every synset and every headword. A corrupt file
+// may only raise ELxError; anything else escaping is a finding.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "engine/errors.h"
+#include "engine/lx_database.h"
+
+namespace {
+
+// One file per fuzzing process, rewritten for every input and removed at exit.
+class TInputFile {
+ public:
+  TInputFile() {
+    const char* dir = ::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : std::getenv("TMPDIR");
+    path_ = std::string(dir ? dir : "/tmp") + "/lexivo-database-fuzz-" + std::to_string(::getpid()) + ".lx6";
+  }
+  ~TInputFile() { ::unlink(path_.c_str()); }
+  TInputFile(const TInputFile&) = delete;
+  TInputFile& operator=(const TInputFile&) = delete;
+
+  const std::string& Write(const uint8_t* data, size_t size) const {
+    int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) abort();
+    for (size_t done = 0; done < size;) {
+      ssize_t n = ::write(fd, data + done, size - done);
+      if (n <= 0) abort();
+      done += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    return path_;
+  }
+
+ private:
+  std::string path_;
+};
+
+template <typename F>
+void Tolerate(F&& step) {
+  try {
+    step();
+  } catch (const lexivo::ELxError&) {
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const TInputFile file;
+  // A fresh database per input: the file's stamp may not change between two inputs.
+  lexivo::TLxDatabase db;
+  db.SetDatabaseFileName(file.Write(data, size));
+  try {
+    db.InitDatabase();
+  } catch (const lexivo::ELxError&) {
+    return 0;
+  }
+
+  for (const char16_t* word : {u"dog", u"set", u"mice", u"better"}) {
+    Tolerate([&] {
+      db.SetLookupWord(word);
+      db.WordLookup().GetRelatedWords(0x0FFF);
+    });
+  }
+  std::vector<lexivo::TTaggedWord> closest;
+  Tolerate([&] { db.IndexLookup().GetClosestWords(closest, 5, u"", false); });
+  Tolerate([&] { db.IndexLookup().GetClosestWords(closest, 3, u"house", true); });
+  Tolerate([&] {
+    lexivo::TDataFileOpen open(db);
+    db.ForEachSynset([](std::unique_ptr<lexivo::TSynset>&) {});
+  });
+  for (bool equiv : {false, true})
+    Tolerate([&] { db.IndexLookup().ForEachIndexWord(db, [](const std::u16string&) {}, equiv); });
+  return 0;
+}
