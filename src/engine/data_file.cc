@@ -37,6 +37,14 @@ TDataFile::TDataFile(const std::string& path) {
   ::close(fd);  // the mapping keeps the file's content alive
 }
 
+TDataFile::Stamp TDataFile::StampOf(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
+  return {static_cast<int64_t>(st.st_size),
+          static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
+          static_cast<uint64_t>(st.st_ino)};
+}
+
 TDataFile::~TDataFile() {
   if (data_) ::munmap(const_cast<uint8_t*>(data_), size_);
 }

@@ -1,8 +1,9 @@
 // TDataFile: the database file mapped read-only into memory while it is open.
 //
 // Every read of the engine is a bounds-checked slice of this mapping, so a corrupt
-// offset can never read outside the file. The database opens the file around each
-// operation and closes it between lookups. Not safe for concurrent use.
+// offset can never read outside the file. A mapping keeps the content it was made
+// from even when another program renames a new file over the path. Not safe for
+// concurrent use.
 #ifndef LEXIVO_ENGINE_DATA_FILE_H_
 #define LEXIVO_ENGINE_DATA_FILE_H_
 
@@ -32,6 +33,8 @@ class TDataFile {
     bool operator==(const Stamp&) const = default;
   };
   const Stamp& FileStamp() const { return stamp_; }
+  // The stamp of the file now at `path`; size -1 when it cannot be read.
+  static Stamp StampOf(const std::string& path);
 
  private:
   const uint8_t* data_ = nullptr;

@@ -68,7 +68,10 @@ TLxDatabase::~TLxDatabase() = default;
 
 void TLxDatabase::SetDatabaseFileName(const std::string& name) {
   if (FDataOpenCount != 0) throw ELxError("Cannot change open database file");
-  if (name != FDatabaseFileName) ResetLoaded();
+  if (name != FDatabaseFileName) {
+    ResetLoaded();
+    FDataFile.reset();
+  }
   FDatabaseFileName = name;
 }
 
@@ -85,21 +88,25 @@ void TLxDatabase::ResetLoaded() {
 
 void TLxDatabase::OpenDataFile() {
   if (FDataOpenCount == 0) {
-    auto file = std::make_unique<TDataFile>(FDatabaseFileName);
-    // The file was replaced since its tables were read: read them again.
-    if (Initialised() && !(file->FileStamp() == FInitStamp)) ResetLoaded();
-    FDataFile = std::move(file);
+    // The mapping of the last open is kept while the file on disk is the same one:
+    // mapping and unmapping on every lookup would cost more than the lookup.
+    if (!FDataFile || !(TDataFile::StampOf(FDatabaseFileName) == FDataFile->FileStamp())) {
+      FDataFile.reset();
+      auto file = std::make_unique<TDataFile>(FDatabaseFileName);
+      // The file was replaced since its tables were read: read them again.
+      if (Initialised() && !(file->FileStamp() == FInitStamp)) ResetLoaded();
+      FDataFile = std::move(file);
+    }
   }
   ++FDataOpenCount;
 }
 
 void TLxDatabase::CloseDataFile() {
   if (FDataOpenCount > 0) --FDataOpenCount;
-  if (FDataOpenCount == 0) FDataFile.reset();
 }
 
 std::span<const uint8_t> TLxDatabase::DatabaseStream() const {
-  if (!FDataFile) throw ELxError("Database file is not open");
+  if (FDataOpenCount == 0 || !FDataFile) throw ELxError("Database file is not open");
   return FDataFile->Bytes();
 }
 
@@ -161,6 +168,7 @@ void TLxDatabase::WriteDatabaseData(TByteWriter& s, int64_t position) {
 
 void TLxDatabase::SaveDatabaseData() {
   if (FDataOpenCount != 0) throw ELxError("Cannot write open database file");
+  FDataFile.reset();
   TByteWriter w("database file " + FDatabaseFileName);
   WriteDatabaseData(w, DataFileData.DataDataOffset);
   int fd = ::open(FDatabaseFileName.c_str(), O_RDWR | O_CLOEXEC);

@@ -75,11 +75,12 @@ class TLxDatabase {
   // A different name drops what was loaded from the old file.
   void SetDatabaseFileName(const std::string& name);
 
-  // Counted open: only the first open maps the file; the count rises only when that
-  // succeeded. When the file changed on disk since it was initialised, the loaded
-  // tables are dropped and read again by the next InitDatabase.
+  // Counted open: the first open maps the file (or keeps the last mapping when the file
+  // on disk is unchanged); the count rises only when that succeeded. When the file
+  // changed on disk since it was initialised, the loaded tables are dropped and read
+  // again by the next InitDatabase.
   void OpenDataFile();
-  // Counted close; the file is unmapped when the count reaches (or already was) zero.
+  // Counted close; at zero no read is allowed until the next open.
   void CloseDataFile();
   int DataOpenCount() const { return FDataOpenCount; }
   // The mapped file. REQUIRES: open. Throws ELxError otherwise.
