@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+#include "builder/build_stages.h"
+#include "engine/errors.h"
+#include "morph/word_morpher.h"
+#include "tests/synthetic_db.h"
+#include "util/text.h"
+
+namespace lexivo {
+namespace {
+
+using enum TDerivedForm;
+
+// WordNet's exception lists ("form base...") beside a few synsets, and SCOWL lists.
+std::map<std::string, std::string> Sources() {
+  return {
+      {"wn/data.noun", "00001000 05 n 01 wine 0 000 | fermented juice\n"},
+      {"wn/data.verb", ""},
+      {"wn/data.adj",
+       "00003000 00 a 01 tall 0 000 | great in height\n00003100 00 a 01 large 0 000 | big\n"
+       "00003200 00 a 01 happy 0 000 | glad\n00003300 00 a 01 good 0 000 | fine\n"
+       "00003400 00 a 01 well 0 000 | healthy\n00003500 00 a 01 big 0 000 | large\n"},
+      {"wn/data.adv", ""},
+      {"wn/index.noun", ""},
+      {"wn/index.verb", ""},
+      {"wn/index.adj", ""},
+      {"wn/index.adv", ""},
+      {"wn/noun.exc", "axes ax axis\nboxes box\nforceps forceps\nmice mouse\n"},
+      {"wn/verb.exc",
+       "am be\nare be\nbeen be\nbegan begin\nbeginning begin\nbegun begin\nbiassed bias\nbiassing bias\n"
+       "gone go\nis be\nproven prove\nshone shine\nspinning spin\nspun spin\nstopped stop\nstopping stop\n"
+       "taken take\ntaken_steps take_steps\ntook take\ntook_steps take_steps\ntravelled travel\n"
+       "travelling travel\nwas be\nwent go\nwere be\nwinning win\nwon win\n"},
+      {"wn/adj.exc", "best good\nbetter good well\nbigger big\nbiggest big\nhappier happy\nhappiest happy\n"},
+      // "wined" is a word, but wine's; "stoped" only in the rarest list.
+      {"scowl/english-words.10", "biased\nbiasing\ntaller\ntallest\nlarger\nwined\nwining\n"},
+      {"scowl/english-words.95", "stoped\nstoping\n"},
+      {"scowl/american-words.10", "traveled\ntraveling\n"},
+  };
+}
+
+class MorpherListsTest : public ::testing::Test {
+ protected:
+  void Write(const std::map<std::string, std::string>& files) {
+    std::filesystem::create_directories(dir_.File("wn"));
+    std::filesystem::create_directories(dir_.File("scowl"));
+    for (const auto& [name, text] : files) std::ofstream(dir_.File(name), std::ios::binary) << text;
+    options_.WordNetDir = dir_.File("wn");
+    options_.ScowlDir = dir_.File("scowl");
+  }
+  int64_t Build() {
+    ReadWordNet(lex_, options_, {});
+    return BuildMorpherLists(lex_, options_);
+  }
+  testing::TempDir dir_;
+  TBuildOptions options_;
+  TLexicon lex_;
+};
+
+TEST_F(MorpherListsTest, ClassifiesExceptionFormsAgainstTheRegularRules) {
+  Write(Sources());
+  EXPECT_EQ(Build(), 3 + 9 + 3 + 2 + 4 + 1);
+  // Regular plurals (boxes) need no line; a form shared by two bases gives both lines.
+  EXPECT_EQ(lex_.Irregulars[0], "\nax,axes\naxis,axes\nmouse,mice\n");
+  // Doubling verbs need no line (stop, travel) unless another form is irregular (win, spin);
+  // a phrase whose head inflects (take steps) needs none.
+  EXPECT_EQ(lex_.Irregulars[1],
+            "\nbe,was,been,,is,were\n"
+            "begin,began,begun,beginning\n"
+            "bias,biased,,biasing,,biassed,biassing\n"
+            "go,went,gone\n"
+            "prove,,proven\n"
+            "shine,shone\n"
+            "spin,spun,,spinning\n"
+            "take,took,taken\n"
+            "win,won,,winning\n");
+  EXPECT_EQ(lex_.DoubleLetterVerbs, "\nBEGIN\nSPIN\nSTOP\nWIN\n");
+  EXPECT_EQ(lex_.DoubleLetterVerbsUK, "\nTRAVEL\n");
+  // happy from adj.exc; tall from SCOWL (taller and tallest); large lacks "largest".
+  EXPECT_EQ(lex_.AdjEnds, "\nHAPPI\nTALL\n");
+  EXPECT_EQ(lex_.Irregulars[2], "\nbig,bigger,biggest\ngood,better,best\nwell,better\n");
+}
+
+TEST_F(MorpherListsTest, TheMorpherInflectsAndFindsRootsWithTheLists) {
+  Write(Sources());
+  Build();
+  TWordMorpher m;
+  for (int t = 0; t < 3; ++t) m.Irregulars[t] = lex_.Irregulars[t];
+  m.AdjEnds = lex_.AdjEnds;
+  m.DoubleLetterVerbs = lex_.DoubleLetterVerbs;
+  m.DoubleLetterVerbsUK = lex_.DoubleLetterVerbsUK;
+  m.SetPreferBritish(false);
+  EXPECT_EQ(m.ChangeVerb(u"travel", Past), u"traveled");
+  EXPECT_EQ(m.ChangeVerb(u"stop", Ing), u"stopping");
+  EXPECT_EQ(m.ChangeVerb(u"take steps", PastParticiple), u"taken steps");
+  EXPECT_EQ(m.ChangeVerb(u"bias", Past), u"biased");
+  m.SetPreferBritish(true);
+  EXPECT_EQ(m.ChangeVerb(u"travel", Past), u"travelled");
+  EXPECT_EQ(m.ChangeAdj(u"tall", Comparitive), u"taller");
+  EXPECT_EQ(m.ChangeAdj(u"large", Comparitive), u"more large");
+
+  struct Case {
+    const char16_t* form;
+    TWordType pos;
+    std::vector<std::u16string> roots;
+  } cases[] = {
+      {u"axes", TWordType::Noun, {u"ax", u"axis"}}, {u"mice", TWordType::Noun, {u"mouse"}},
+      {u"went", TWordType::Verb, {u"go"}},          {u"were", TWordType::Verb, {u"be"}},
+      {u"stopped", TWordType::Verb, {u"stop"}},     {u"biassing", TWordType::Verb, {u"bias"}},
+      {u"biggest", TWordType::Adj, {u"big"}},       {u"happier", TWordType::Adj, {u"happy"}},
+  };
+  for (const Case& r : cases) {
+    SCOPED_TRACE(U8(r.form));
+    std::vector<std::u16string> found;
+    TDerivedForm form = Root;
+    if (r.pos == TWordType::Noun) m.GetNounRoot(r.form, found, true);
+    if (r.pos == TWordType::Verb) m.GetVerbRoot(r.form, found, form, true);
+    if (r.pos == TWordType::Adj) m.GetAdjRoot(r.form, found, form, true);
+    // The finders offer candidates for the index to confirm; the roots must be among them.
+    for (const std::u16string& root : r.roots)
+      EXPECT_NE(std::find(found.begin(), found.end(), root), found.end()) << U8(root);
+  }
+}
+
+TEST_F(MorpherListsTest, NamesTheFaultySource) {
+  struct Case {
+    const char* file;
+    const char* text;  // nullptr removes the file or folder
+    const char* error;
+  } cases[] = {
+      {"wn/noun.exc", "mice mouse\ngeese\n", "noun.exc:2: a form without its base"},
+      {"wn/verb.exc", nullptr, "verb.exc: cannot read"},
+      {"scowl", nullptr, "scowl: cannot read"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.error);
+    testing::TempDir dir;
+    std::filesystem::create_directories(dir.File("wn"));
+    std::filesystem::create_directories(dir.File("scowl"));
+    for (const auto& [name, text] : Sources()) {
+      if (name != c.file) std::ofstream(dir.File(name), std::ios::binary) << text;
+      if (name == c.file && c.text) std::ofstream(dir.File(name), std::ios::binary) << c.text;
+    }
+    if (c.text == nullptr) std::filesystem::remove_all(dir.File(c.file));
+    TBuildOptions options;
+    options.WordNetDir = dir.File("wn");
+    options.ScowlDir = dir.File("scowl");
+    TLexicon lex;
+    ReadWordNet(lex, options, {});
+    try {
+      BuildMorpherLists(lex, options);
+      ADD_FAILURE() << "no error";
+    } catch (const ELxError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.error), std::string::npos) << e.what();
+    }
+  }
+}
+
+}  // namespace
+}  // namespace lexivo

@@ -1,0 +1,149 @@
+// lexivo: the command-line dictionary. Parses the command line, runs one command and
+// turns its outcome into the exit status: 0 done, 1 word not found, 2 bad usage or
+// input, 3 data error (no database, a damaged one, a missing build source). Failures
+// are printed as "lexivo: <message>" on stderr; results go to stdout.
+#include <cstdlib>
+#include <exception>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include <CLI/CLI.hpp>
+
+#include "builder/build_database.h"
+#include "engine/errors.h"
+#include "build_command.h"
+#include "database_locator.h"
+#include "lookup_command.h"
+#include "tool_status.h"
+
+namespace {
+
+using namespace lexivo;
+
+constexpr const char* kFooter =
+    "The database is the first of: --db PATH, $LEXIVO_DB, $XDG_DATA_HOME/lexivo/lexivo.lx6\n"
+    "(~/.local/share/lexivo/lexivo.lx6), /usr/share/lexivo/lexivo.lx6, lexivo.lx6 beside\n"
+    "the executable. Exit status: 0 found, 1 not found, 2 bad usage, 3 data error.\n";
+
+int Fail(const std::string& message, int code) {
+  std::cerr << "lexivo: " << message << '\n';
+  return code;
+}
+
+// The first argument that is neither an option nor the value of --db: the command name.
+std::string FirstCommandWord(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--db") {
+      ++i;
+    } else if (arg == "--") {
+      return i + 1 < argc ? argv[i + 1] : "";
+    } else if (arg.empty() || arg.front() != '-') {
+      return arg;
+    }
+  }
+  return {};
+}
+
+// Whether an argument looks like an option we do not have: a word beginning with "-"
+// that was taken for one.
+bool HasDashWord(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg.size() > 1 && arg.front() == '-' && arg != "--" && arg.rfind("--db", 0) != 0 && arg != "--json" &&
+        arg != "--no-derived" && arg != "-n" && arg != "-h" && arg != "--help")
+      return true;
+  }
+  return false;
+}
+
+// The file build-db writes when --out is not given: the one lookup would read first.
+std::string BuildTarget(const std::string& db_option) {
+  if (!db_option.empty()) return db_option;
+  const char* variable = std::getenv("LEXIVO_DB");
+  if (variable && *variable) return variable;
+  return DefaultDatabasePath();
+}
+
+int Run(int argc, char** argv) {
+  CLI::App app{"An English dictionary and thesaurus.", "lexivo"};
+  app.footer(kFooter);
+  app.require_subcommand(1);
+  std::string db_option;
+  app.add_option("--db", db_option, "The database file to read (build-db: to write)");
+
+  TLookupOptions lookup_options;
+  CLI::App* lookup = app.add_subcommand("lookup", "Every sense of a word: definitions, synonyms, related words");
+  lookup->add_option("word", lookup_options.Words,
+                     "The word or phrase; - reads words from stdin, one a line, and writes\n"
+                     "one JSON object a line. Put -- before a word that begins with -")
+      ->required();
+  lookup->add_flag("--json", lookup_options.Json, "Write the entry as one JSON object");
+  lookup->add_flag("--no-derived", lookup_options.NoDerived,
+                   "Look up the word as typed only, not the roots of an inflected form");
+  lookup->fallthrough();
+
+  std::vector<std::string> nearest_words;
+  int above_below = 10;
+  CLI::App* nearest = app.add_subcommand("nearest", "The index words around a word, one per line");
+  nearest->add_option("word", nearest_words, "The word or phrase")->required();
+  nearest->add_option("-n", above_below, "Words shown on each side (default 10)")->check(CLI::Range(1, 1000));
+  nearest->fallthrough();
+
+  TBuildOptions build;
+  CLI::App* build_db = app.add_subcommand("build-db", "Build the database from WordNet and the other sources");
+  build_db->add_option("--out", build.OutFile,
+                       "The file to write (default: --db, $LEXIVO_DB, else ~/.local/share/lexivo/lexivo.lx6)");
+  build_db->add_option("--wordnet", build.WordNetDir, "WordNet 3.0's dict folder")->capture_default_str();
+  build_db->add_option("--cmu", build.CmuDict, "The CMU pronouncing dictionary")->capture_default_str();
+  build_db->add_option("--scowl", build.ScowlDir, "SCOWL's word-list folder")->capture_default_str();
+  build_db->add_option("--data", build.DataDir,
+                       "Lexivo's own curated lists (default: the repository's data/, else /usr/share/lexivo/data)");
+  bool no_espeak = false;
+  build_db->add_flag("--no-espeak", no_espeak, "No espeak-ng pronunciations (for words CMU lacks, British forms)");
+  build_db->fallthrough();
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    if (e.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) return app.exit(e);
+    const std::string command = FirstCommandWord(argc, argv);
+    if (!command.empty() && command != "lookup" && command != "nearest" && command != "build-db")
+      return Fail("unknown command \"" + command + "\" (commands: lookup, nearest, build-db)", kExitUsage);
+    if (dynamic_cast<const CLI::RequiredError*>(&e) && HasDashWord(argc, argv))
+      return Fail(std::string(e.what()) + " (a word that begins with - goes after --: lexivo lookup -- -logy)",
+                  kExitUsage);
+    return Fail(std::string(e.what()) + " (see lexivo --help)", kExitUsage);
+  }
+
+  int code = kExitOk;
+  if (lookup->parsed()) {
+    lookup_options.Database = TDatabaseSearch::FromEnvironment(db_option);
+    code = RunLookup(lookup_options, std::cin, std::cout);
+  } else if (nearest->parsed()) {
+    code = RunNearest(TDatabaseSearch::FromEnvironment(db_option), nearest_words, above_below, std::cout);
+  } else if (build_db->parsed()) {
+    if (build_db->count("--out") == 0) build.OutFile = BuildTarget(db_option);
+    if (build_db->count("--data") == 0) build.DataDir = DefaultDataDir();
+    build.UseEspeak = !no_espeak;
+    code = RunBuildDb(build, std::cout);
+  }
+  std::cout.flush();
+  if (!std::cout) return Fail("cannot write the output", kExitDataError);
+  return code;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return Run(argc, argv);
+  } catch (const EUsageError& e) {
+    return Fail(e.what(), kExitUsage);
+  } catch (const ELxError& e) {
+    return Fail(e.what(), kExitDataError);
+  } catch (const std::exception& e) {
+    return Fail(e.what(), kExitDataError);
+  }
+}

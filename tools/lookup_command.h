@@ -1,0 +1,46 @@
+// The reading commands of `lexivo`: lookup and nearest. Each checks the word it was
+// given, finds the database (see database_locator.h), checks that it opens, runs, writes its result to `out` and
+// returns the exit status; failures are thrown for main to report. Not thread-safe.
+#ifndef LEXIVO_TOOLS_LOOKUP_COMMAND_H_
+#define LEXIVO_TOOLS_LOOKUP_COMMAND_H_
+
+#include <istream>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "engine/lx_database.h"
+#include "database_locator.h"
+
+namespace lexivo {
+
+// Words shown around a word that is not found.
+constexpr int kNotFoundNearest = 10;
+
+struct TLookupOptions {
+  TDatabaseSearch Database;        // where to find the file
+  std::vector<std::string> Words;  // joined by blanks into the query; {"-"} reads `in`
+  bool Json = false;
+  bool NoDerived = false;          // look up the word only, not the roots of its inflections
+};
+
+// Points `db` at `path` and reads its tables, so that a file that is not a database is
+// reported before anything else happens. Throws ELxError naming the path.
+void OpenDatabase(TLxDatabase& db, const std::string& path);
+
+// `lookup`: checks the word, then finds and opens the database, and writes the entry as
+// text or JSON. kExitOk when found, kExitNotFound when not (after printing the nearest
+// words). With Words {"-"}: one JSON object per line of `in`, kExitOk once the input
+// is read. Throws EUsageError for a word that cannot be looked
+// up, ELxError for a database that cannot be read.
+int RunLookup(const TLookupOptions& options, std::istream& in, std::ostream& out);
+
+// `nearest`: the headwords around `word`, one per line, at most `above_below` on each
+// side, the line where the word stands or would stand marked "> ". kExitOk, or
+// kExitNotFound when the index is empty. Throws as RunLookup.
+int RunNearest(const TDatabaseSearch& database, const std::vector<std::string>& words, int above_below,
+               std::ostream& out);
+
+}  // namespace lexivo
+
+#endif  // LEXIVO_TOOLS_LOOKUP_COMMAND_H_

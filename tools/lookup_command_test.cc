@@ -1,0 +1,125 @@
+// The lookup and nearest commands end to end over the synthetic database: exit
+// statuses, bad input and damaged files.
+#include "tools/lookup_command.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "engine/errors.h"
+#include "tests/synthetic_db.h"
+#include "tools/tool_status.h"
+
+namespace lexivo {
+namespace {
+
+using testing::BuildSyntheticDb;
+using testing::TempDir;
+
+class LookupCommandTest : public ::testing::Test {
+ protected:
+  void SetUp() override { BuildSyntheticDb(db_path_); }
+
+  // Runs `lookup` on `words`; the exit status, or -2 / -3 for a usage / data error.
+  int Lookup(std::vector<std::string> words, bool json = false, bool no_derived = false,
+             const std::string& input = "") {
+    TLookupOptions options;
+    options.Database.Option = db_path_;
+    options.Words = std::move(words);
+    options.Json = json;
+    options.NoDerived = no_derived;
+    std::istringstream in(input);
+    out_.str("");
+    try {
+      return RunLookup(options, in, out_);
+    } catch (const EUsageError& e) {
+      error_ = e.what();
+      return -kExitUsage;
+    } catch (const ELxError& e) {
+      error_ = e.what();
+      return -kExitDataError;
+    }
+  }
+  TempDir dir_;
+  std::string db_path_ = dir_.File("lexivo.lx6");
+  std::ostringstream out_;
+  std::string error_;
+};
+
+TEST_F(LookupCommandTest, ExitStatusSaysWhetherTheWordWasFound) {
+  EXPECT_EQ(Lookup({"dog"}), kExitOk);
+  EXPECT_EQ(out_.str().substr(0, 10), "dog [d0g]\n");
+  EXPECT_EQ(Lookup({"set", "in", "stone"}), kExitOk) << "the words form one query";
+  EXPECT_NE(out_.str().find("fixed and unchangeable"), std::string::npos);
+  EXPECT_EQ(Lookup({"xyzzy"}), kExitNotFound);
+  EXPECT_EQ(out_.str().substr(0, 30), "No entry for \"xyzzy\".\nNearest ");
+  EXPECT_EQ(Lookup({"-"}, false, false, "xyzzy\ndog\n"), kExitOk) << "line mode reports on each line instead";
+  EXPECT_EQ(out_.str().substr(0, 30), R"({"query": "xyzzy", "found": fa)");
+}
+
+TEST_F(LookupCommandTest, DerivedFormsCanBeSwitchedOff) {
+  EXPECT_EQ(Lookup({"dogs"}, true), kExitOk);
+  EXPECT_EQ(Lookup({"dogs"}, true, true), kExitNotFound);
+  EXPECT_EQ(Lookup({"dog's"}, true, true), kExitOk) << "a possessive is not a derived form";
+}
+
+TEST_F(LookupCommandTest, BadWordsGetAMessageAndNeverReachTheDatabase) {
+  struct Case {
+    const char* name;
+    std::string word;
+    int want;
+    std::string message;
+  } cases[] = {
+      {"empty", "", -kExitUsage, "empty word"},
+      {"blank", " \t ", -kExitUsage, "blank word"},
+      {"10,000 characters", std::string(10000, 'a'), -kExitUsage, "word too long: 10000 characters (at most 255)"},
+      {"control character inside", "do\x01g", -kExitUsage, "word contains a control character (U+0001)"},
+      {"control character at the end", "dog\x1b", -kExitUsage, "word contains a control character (U+001B)"},
+      {"tab inside", "dog\tfood", -kExitUsage, "word contains a control character (U+0009)"},
+      {"C1 control", "dog\xC2\x85", -kExitUsage, "word contains a control character (U+0085)"},
+      {"invalid UTF-8 is decoded leniently", "dog\xFF", kExitNotFound, ""},
+      {"only punctuation", "?!.,;", kExitNotFound, ""},
+      {"255 characters are allowed", std::string(255, 'z'), kExitNotFound, ""},
+  };
+  for (const Case& c : cases) {
+    error_.clear();
+    EXPECT_EQ(Lookup({c.word}), c.want) << c.name;
+    EXPECT_EQ(error_, c.message) << c.name;
+  }
+  // Usage faults come before the database is even looked for.
+  db_path_ = dir_.File("missing.lx6");
+  EXPECT_EQ(Lookup({""}), -kExitUsage);
+  EXPECT_EQ(Lookup({"dog"}), -kExitDataError);
+}
+
+TEST_F(LookupCommandTest, FilesThatAreNoDatabaseAreDataErrors) {
+  const std::string text = dir_.File("notes.txt");
+  std::ofstream(text) << "these are not the bytes of a dictionary\n";
+  const std::string empty = dir_.File("empty.lx6");
+  { std::ofstream create(empty); }
+  std::filesystem::create_directory(dir_.File("folder"));
+  for (const std::string& path : {text, empty, dir_.File("folder")}) {
+    db_path_ = path;
+    EXPECT_EQ(Lookup({"dog"}), -kExitDataError) << path;
+    EXPECT_NE(error_.find(path), std::string::npos) << "the message names the file: " << error_;
+    EXPECT_EQ(Lookup({"-"}, false, false, "dog\n"), -kExitDataError) << "checked before reading lines";
+  }
+}
+
+TEST_F(LookupCommandTest, NearestMarksWhereTheWordStands) {
+  std::ostringstream out;
+  TDatabaseSearch search;
+  search.Option = db_path_;
+  EXPECT_EQ(RunNearest(search, {"dog"}, 2, out), kExitOk);
+  EXPECT_EQ(out.str(), "  computer mouse\n  determine\n> dog\n  domestic animal\n  domesticated animal\n");
+  out.str("");
+  // A word that is not there: the mark is on the word that would follow it.
+  EXPECT_EQ(RunNearest(search, {"dogz"}, 1, out), kExitOk);
+  EXPECT_EQ(out.str(), "  dog\n> domestic animal\n  domesticated animal\n");
+  EXPECT_THROW(RunNearest(search, {" "}, 1, out), EUsageError);
+}
+
+}  // namespace
+}  // namespace lexivo

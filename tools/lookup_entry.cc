@@ -1,0 +1,138 @@
+#include "lookup_entry.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "engine/index_key.h"
+#include "engine/root_words.h"
+#include "engine/synset.h"
+#include "tool_status.h"
+#include "util/text.h"
+
+namespace lexivo {
+
+namespace {
+
+bool IsControl(char16_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
+bool IsSpace(char16_t c) { return c == u'\t' || c == u'\n' || c == u'\v' || c == u'\f' || c == u'\r'; }
+
+size_t CharacterCount(std::u16string_view s) {
+  // A surrogate pair is one character.
+  return static_cast<size_t>(std::count_if(s.begin(), s.end(), [](char16_t c) { return c < 0xDC00 || c > 0xDFFF; }));
+}
+
+// The record of the root word a sense was reached by: the root word spelt like its
+// key word, else one with the same index key.
+TWordRootInfo* RootRecordOf(TWordLookup& result, const std::u16string& key_word) {
+  for (int i = 0; i < result.RootCount(); ++i)
+    if (result.RootWord(i) == key_word) return &result.RootInfo(i);
+  const std::u16string key = MakeIndexKey(key_word);
+  for (int i = 0; i < result.RootCount(); ++i)
+    if (MakeIndexKey(result.RootWord(i)) == key) return &result.RootInfo(i);
+  return nullptr;
+}
+
+// The related words of the current sense for each kind it links by.
+std::vector<TEntryRelation> Relations(TWordLookup& result) {
+  std::vector<TEntryRelation> out;
+  const TSynTypeSet kinds = result.RelatedTypes();
+  for (int k = 0; k < kStoredLinkKinds; ++k) {
+    const auto kind = static_cast<TSynType>(k);
+    if (!HasSynType(kinds, kind)) continue;
+    TEntryRelation relation{SynTypeNames[k], {}};
+    for (const auto& target : result.RelatedSynSets(kind))
+      for (const TTaggedWord& w : target->Words)
+        if (std::none_of(relation.Words.begin(), relation.Words.end(),
+                         [&w](const TTaggedWord& seen) { return seen.Word == w.Word; }))
+          relation.Words.push_back(w);
+    if (!relation.Words.empty()) out.push_back(std::move(relation));
+  }
+  return out;
+}
+
+std::string Hex4(char16_t c) {
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "%04X", static_cast<unsigned>(c));
+  return buf;
+}
+
+}  // namespace
+
+std::u16string NormaliseQuery(std::string_view utf8) {
+  const std::u16string typed = Utf8ToUtf16(utf8);
+  // Blanks and line ends around the word are dropped; any other control character,
+  // and a blank control character inside the word, is refused below.
+  auto hidden = std::find_if(typed.begin(), typed.end(), [](char16_t c) { return IsControl(c) && !IsSpace(c); });
+  if (hidden != typed.end()) throw EUsageError("word contains a control character (U+" + Hex4(*hidden) + ")");
+  std::u16string query = Trim(typed);
+  if (query.empty()) throw EUsageError(utf8.empty() ? "empty word" : "blank word");
+  const size_t length = CharacterCount(query);
+  if (length > kMaxQueryLength)
+    throw EUsageError("word too long: " + std::to_string(length) + " characters (at most " +
+                      std::to_string(kMaxQueryLength) + ")");
+  auto bad = std::find_if(query.begin(), query.end(), IsControl);
+  if (bad != query.end()) throw EUsageError("word contains a control character (U+" + Hex4(*bad) + ")");
+  return query;
+}
+
+TNearestWords NearestWords(TLxDatabase& db, std::u16string_view word, int above_below) {
+  TNearestWords out;
+  {
+    TDataFileOpen open(db);
+    db.InitDatabase();
+  }
+  std::vector<TTaggedWord> around;
+  const int pos = db.IndexLookup().GetClosestWords(around, above_below, word, false);
+  if (pos < 0 || around.empty()) return out;
+  const int begin = std::max(0, pos - above_below);
+  const int end = std::min(static_cast<int>(around.size()), pos + above_below + 1);
+  for (int i = begin; i < end; ++i) out.Words.push_back(std::move(around[static_cast<size_t>(i)].Word));
+  out.Position = pos - begin;
+  return out;
+}
+
+TEntry LookupEntry(TLxDatabase& db, std::u16string_view query, int nearest_count) {
+  TEntry entry;
+  entry.Query = query;
+  db.SetLookupWord(query);
+  TWordLookup& result = db.WordLookup();
+  entry.Found = result.Count() > 0;
+  if (!entry.Found) {
+    if (nearest_count > 0) {
+      // A window of nearest_count words with the query's place in the middle.
+      TNearestWords near = NearestWords(db, query, nearest_count);
+      const int size = static_cast<int>(near.Words.size());
+      const int begin = std::clamp(near.Position - nearest_count / 2, 0, std::max(0, size - nearest_count));
+      const int end = std::min(size, begin + nearest_count);
+      entry.Nearest.assign(near.Words.begin() + begin, near.Words.begin() + end);
+    }
+    return entry;
+  }
+
+  TDataFileOpen open(db);  // one open for all the related senses read below
+  for (int i = 0; i < result.Count(); ++i) {
+    TSynset& synset = result.SynSet(i);
+    TEntrySense sense;
+    sense.Pos = synset.GetWordTypeStr();
+    sense.Headword = synset.KeyWord();
+    sense.Words.push_back({synset.KeyWord(), synset.WordLocale});
+    sense.Words.insert(sense.Words.end(), synset.Words.begin(), synset.Words.end());
+    sense.Definition = synset.Definition;
+    // Examples are printed as stored until the English variety can be chosen.
+    sense.Examples = synset.WordExamples(synset.KeyWord(), db.Morpher(), TWordUsage::EngUS, false);
+    sense.Usage = synset.WordLocale;
+    if (TWordRootInfo* root = RootRecordOf(result, synset.KeyWord())) {
+      const TWordRootTypeInfo* info = root->InfoOfType(synset.WordType, false);
+      sense.Usage |= info->FWordUsage;
+      sense.Pronunciation = info->FPron;
+    }
+    result.SetSenseNumber(i);
+    sense.Relations = Relations(result);
+    entry.Senses.push_back(std::move(sense));
+  }
+  result.SetSenseNumber(-1);
+  entry.Pronunciation = entry.Senses.front().Pronunciation;
+  return entry;
+}
+
+}  // namespace lexivo

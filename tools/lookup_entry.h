@@ -1,0 +1,69 @@
+// TEntry: what one lookup found, gathered from the database's result in the form the
+// command line prints it (as text or as JSON): the senses in display order, each with
+// its words, definition, examples, usage labels and related words by relation kind,
+// the pronunciation, and the nearest index words when nothing was found.
+//
+// Also the checks a typed word passes before it is looked up. Plain data and free
+// functions; an entry is independent of the database once made.
+#ifndef LEXIVO_TOOLS_LOOKUP_ENTRY_H_
+#define LEXIVO_TOOLS_LOOKUP_ENTRY_H_
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/lexical_types.h"
+#include "engine/lx_database.h"
+
+namespace lexivo {
+
+// Longer input cannot be a headword (they are at most 255 bytes of UTF-8).
+constexpr size_t kMaxQueryLength = 255;
+
+struct TEntryRelation {
+  std::u16string Caption;  // "Type of", "Parts", ... (the relation kind's caption)
+  std::vector<TTaggedWord> Words;  // target senses in link order, their words in stored order
+};
+
+struct TEntrySense {
+  std::u16string Pos;       // full part-of-speech name, or the sense's custom label
+  std::u16string Headword;  // the word the sense was reached by (its key word)
+  std::vector<TTaggedWord> Words;  // the headword first, then the other words in stored order
+  std::u16string Definition;
+  std::vector<std::u16string> Examples;  // with the headword in place of "^"
+  TWordUsages Usage = 0;  // labels of the headword in this sense and part of speech
+  std::u16string Pronunciation;  // the headword's, for this part of speech; may hold lines
+  std::vector<TEntryRelation> Relations;  // in relation-kind order, only kinds present
+};
+
+struct TEntry {
+  std::u16string Query;
+  bool Found = false;
+  std::vector<TEntrySense> Senses;
+  std::u16string Pronunciation;  // of the first sense's headword; empty when not found
+  std::vector<std::u16string> Nearest;  // filled when nothing was found
+};
+
+// The query a typed word stands for: the UTF-8 bytes decoded leniently (a malformed
+// sequence becomes U+FFFD) and trimmed. Throws EUsageError for a word that is empty or
+// blank, longer than kMaxQueryLength characters, or holds a control character.
+std::u16string NormaliseQuery(std::string_view utf8);
+
+// Headwords around `word` in index order and the position at which `word` stands or
+// would stand; at most `above_below` words on either side of it. Position -1 and no
+// words when the index is empty. Throws ELxError for an unreadable database.
+struct TNearestWords {
+  std::vector<std::u16string> Words;
+  int Position = -1;
+};
+TNearestWords NearestWords(TLxDatabase& db, std::u16string_view word, int above_below);
+
+// Looks `query` up (with the database's current options) and gathers the entry; when
+// nothing is found, `Nearest` holds up to `nearest_count` words around the query.
+// REQUIRES: `query` came from NormaliseQuery. Throws ELxError for an unreadable or
+// corrupt database. Leaves the database's result holding this lookup.
+TEntry LookupEntry(TLxDatabase& db, std::u16string_view query, int nearest_count);
+
+}  // namespace lexivo
+
+#endif  // LEXIVO_TOOLS_LOOKUP_ENTRY_H_
