@@ -112,5 +112,32 @@ TEST(RealDatabase, EveryWordNetLemmaHasWordNetsSensesAndWords) {
   EXPECT_EQ(failures, 0) << "of " << lemmas.size() << " lemmas";
 }
 
+// Inflected and possessive forms reach every root WordNet gives them, in the real
+// dictionary.
+TEST(RealDatabase, InflectionsAndPossessivesFindTheirRoots) {
+  const char* db_path = std::getenv("LEXIVO_REAL_DB");
+  if (db_path == nullptr || *db_path == '\0') GTEST_SKIP() << "LEXIVO_REAL_DB is not set";
+  TLxDatabase db;
+  db.SetDatabaseFileName(db_path);
+  struct Case {
+    const char16_t* query;
+    std::vector<std::u16string> roots;  // each must be the key word of some sense
+  } cases[] = {
+      {u"mice", {u"mouse"}},      {u"geese", {u"goose"}},        {u"went", {u"go"}},
+      {u"taught", {u"teach"}},    {u"stopped", {u"stop"}},       {u"running", {u"run"}},
+      {u"happier", {u"happy"}},   {u"biggest", {u"big"}},        {u"children's", {u"child"}},
+      {u"dog's", {u"dog"}},       {u"James's", {u"James"}},      {u"better", {u"good", u"well"}},
+      {u"best", {u"good"}},       {u"ate", {u"eat"}},            {u"axes", {u"ax", u"axis"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(U8(c.query));
+    db.SetLookupWord(c.query);
+    std::vector<std::u16string> keys;
+    for (int i = 0; i < db.WordLookup().Count(); ++i) keys.push_back(db.WordLookup().SynSet(i).KeyWord());
+    for (const std::u16string& root : c.roots)
+      EXPECT_NE(std::find(keys.begin(), keys.end(), root), keys.end()) << "no sense of " << U8(root);
+  }
+}
+
 }  // namespace
 }  // namespace lexivo
