@@ -5,6 +5,7 @@
 
 #include "builder/build_stages.h"
 #include "engine/errors.h"
+#include "tests/error_text.h"
 #include "tests/synthetic_db.h"
 #include "util/text.h"
 
@@ -24,12 +25,7 @@ class ClosedClass : public ::testing::Test {
     std::ofstream(options_.DataDir + "/closed_class.txt", std::ios::binary) << text;
   }
   std::string Error() {
-    try {
-      AddClosedClassWords(lex_, options_);
-    } catch (const ELxError& e) {
-      return e.what();
-    }
-    return "no error";
+    return testing::ErrorOf([this] { AddClosedClassWords(lex_, options_); });
   }
 
   testing::TempDir tmp_;

@@ -5,6 +5,7 @@
 
 #include "builder/build_stages.h"
 #include "engine/errors.h"
+#include "tests/error_text.h"
 #include "tests/synthetic_db.h"
 #include "util/text.h"
 
@@ -23,12 +24,7 @@ class Confusables : public ::testing::Test {
     std::ofstream(options_.DataDir + "/confusables.txt", std::ios::binary) << text;
   }
   std::string Error() {
-    try {
-      AddConfusables(lex_, options_);
-    } catch (const ELxError& e) {
-      return e.what();
-    }
-    return "no error";
+    return testing::ErrorOf([this] { AddConfusables(lex_, options_); });
   }
   std::vector<std::u16string> Confused(const char16_t* w) { return lex_.Headwords.at(w).Confused; }
 

@@ -7,6 +7,7 @@
 
 #include "builder/build_stages.h"
 #include "engine/errors.h"
+#include "tests/error_text.h"
 #include "tests/synthetic_db.h"
 #include "util/text.h"
 
@@ -173,12 +174,7 @@ class Pronunciations : public ::testing::Test {
     }
   }
   std::string Error() {
-    try {
-      AddPronunciations(lex_, options_, {});
-    } catch (const ELxError& e) {
-      return e.what();
-    }
-    return "no error";
+    return testing::ErrorOf([this] { AddPronunciations(lex_, options_, {}); });
   }
 
   testing::TempDir tmp_;

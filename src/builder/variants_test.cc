@@ -7,6 +7,7 @@
 
 #include "builder/build_stages.h"
 #include "engine/errors.h"
+#include "tests/error_text.h"
 #include "tests/synthetic_db.h"
 #include "util/text.h"
 
@@ -67,12 +68,7 @@ class SpellingVariants : public ::testing::Test {
     return index;
   }
   std::string Error() {
-    try {
-      AddSpellingVariants(lex_, options_);
-    } catch (const ELxError& e) {
-      return e.what();
-    }
-    return "no error";
+    return testing::ErrorOf([this] { AddSpellingVariants(lex_, options_); });
   }
 
   testing::TempDir tmp_;

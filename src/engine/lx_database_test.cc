@@ -7,12 +7,14 @@
 #include <gtest/gtest.h>
 
 #include "engine/errors.h"
+#include "tests/error_text.h"
 #include "tests/synthetic_db.h"
 
 namespace lexivo {
 namespace {
 
 using testing::BuildSyntheticDb;
+using testing::ErrorOf;
 using testing::TempDir;
 
 std::string ReadAll(const std::string& path) {
@@ -23,15 +25,6 @@ std::string ReadAll(const std::string& path) {
 void WriteAll(const std::string& path, std::string_view bytes) {
   std::ofstream f(path, std::ios::binary | std::ios::trunc);
   f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-std::string ErrorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const ELxError& e) {
-    return e.what();
-  }
-  return "";
 }
 
 TEST(DataFileData, PartOfSpeechByOffset) {
