@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs every Debian package that building, testing and fuzzing Lexivo needs,
 # and the sources of its database (WordNet, CMU pronunciations, SCOWL) and the
-# peer that the benchmarks compare with (wn).
+# peer that the benchmarks compare with (wn, timed with GNU time).
 # Run as root (or with sudo available). Safe to run again.
 set -euo pipefail
 
@@ -12,7 +12,7 @@ packages=(
   clang libclang-rt-14-dev llvm
   libcli11-dev libespeak-ng-dev espeak-ng
   wordnet-base festlex-cmu scowl
-  wordnet
+  wordnet time
 )
 
 missing=()

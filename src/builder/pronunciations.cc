@@ -10,9 +10,13 @@
 //
 // Headwords get a pronunciation when they are one to three words of letters (separated
 // by blanks or hyphens); longer phrases get none.
+//
+// espeak-ng is loaded at run time, and only by a build that uses it: linked in, it would
+// bring its audio and display libraries into every lookup's start-up.
 
 #include "builder/pronunciations.h"
 
+#include <dlfcn.h>
 #include <espeak-ng/speak_lib.h>
 
 #include <algorithm>
@@ -364,14 +368,57 @@ bool Related(const std::u16string& a, const std::u16string& b, const TPlain& pa,
 
 // ---- espeak-ng ----
 
+constexpr const char* kEspeakLibrary = "libespeak-ng.so.1";
+
+// The functions of espeak-ng that the stage calls.
+struct TEspeakApi {
+  decltype(&espeak_Initialize) Initialize = nullptr;
+  decltype(&espeak_Terminate) Terminate = nullptr;
+  decltype(&espeak_SetVoiceByProperties) SetVoiceByProperties = nullptr;
+  decltype(&espeak_SetVoiceByName) SetVoiceByName = nullptr;
+  decltype(&espeak_TextToPhonemes) TextToPhonemes = nullptr;
+};
+
+template <typename TFunction>
+void Resolve(void* library, const char* name, TFunction& function) {
+  function = reinterpret_cast<TFunction>(dlsym(library, name));
+  if (!function) throw ELxError(std::string("espeak-ng (") + kEspeakLibrary + ") lacks the function " + name);
+}
+
+TEspeakApi LoadEspeak() {
+  void* library = dlopen(kEspeakLibrary, RTLD_NOW | RTLD_LOCAL);
+  if (!library)
+    throw ELxError(std::string("espeak-ng is not installed (") + kEspeakLibrary +
+                   "): install espeak-ng or build with --no-espeak");
+  TEspeakApi api;
+  try {
+    Resolve(library, "espeak_Initialize", api.Initialize);
+    Resolve(library, "espeak_Terminate", api.Terminate);
+    Resolve(library, "espeak_SetVoiceByProperties", api.SetVoiceByProperties);
+    Resolve(library, "espeak_SetVoiceByName", api.SetVoiceByName);
+    Resolve(library, "espeak_TextToPhonemes", api.TextToPhonemes);
+  } catch (...) {
+    dlclose(library);
+    throw;
+  }
+  return api;
+}
+
+// espeak-ng, loaded on the first call and kept for the rest of the process. Throws
+// ELxError when the library is missing or lacks a function (and tries again next call).
+const TEspeakApi& Espeak() {
+  static const TEspeakApi api = LoadEspeak();
+  return api;
+}
+
 // The process's espeak-ng engine, set up for phoneme output. One at a time.
 class TEspeak {
  public:
-  TEspeak() {
-    if (espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, nullptr, espeakINITIALIZE_DONT_EXIT) < 0)
+  TEspeak() : FApi(Espeak()) {
+    if (FApi.Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, nullptr, espeakINITIALIZE_DONT_EXIT) < 0)
       throw ELxError("espeak-ng: cannot start (is espeak-ng-data installed?)");
   }
-  ~TEspeak() { espeak_Terminate(); }
+  ~TEspeak() { FApi.Terminate(); }
   TEspeak(const TEspeak&) = delete;
   TEspeak& operator=(const TEspeak&) = delete;
 
@@ -379,7 +426,7 @@ class TEspeak {
   void SetVoice(const char* language) {
     espeak_VOICE voice{};
     voice.languages = language;
-    if (espeak_SetVoiceByProperties(&voice) != EE_OK && espeak_SetVoiceByName(language) != EE_OK)
+    if (FApi.SetVoiceByProperties(&voice) != EE_OK && FApi.SetVoiceByName(language) != EE_OK)
       throw ELxError(std::string("espeak-ng: no voice for ") + language);
   }
 
@@ -390,13 +437,16 @@ class TEspeak {
     std::string out;
     const void* text = word.c_str();
     for (int clause = 0; text && clause < kMaxClauses; ++clause) {
-      const char* ph = espeak_TextToPhonemes(&text, espeakCHARS_UTF8, kMode);
+      const char* ph = FApi.TextToPhonemes(&text, espeakCHARS_UTF8, kMode);
       if (!ph) break;
       if (!out.empty()) out.push_back(' ');
       out += ph;
     }
     return out;
   }
+
+ private:
+  const TEspeakApi& FApi;
 };
 
 // ---- the stage ----

@@ -1,5 +1,7 @@
 #include "morph/word_morpher.h"
 
+#include <string.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
@@ -47,6 +49,17 @@ std::u16string LetterKey(std::u16string_view word) {
   return key;
 }
 
+// Position of the first `needle` in `text` at or after `from`; kNpos when there is none.
+// The lists run to tens of kilobytes and every pattern looked for in them begins with ","
+// or LF, which come every few bytes: memmem skips ahead over the text where a search that
+// stops at each occurrence of the first byte would not.
+size_t FindIn(std::string_view text, std::string_view needle, size_t from = 0) {
+  if (from > text.size()) return kNpos;
+  if (needle.empty()) return from;
+  const void* hit = ::memmem(text.data() + from, text.size() - from, needle.data(), needle.size());
+  return hit == nullptr ? kNpos : static_cast<size_t>(static_cast<const char*>(hit) - text.data());
+}
+
 // A word the line-structured lists cannot hold: it would match separators instead of a
 // whole field.
 bool UnfitForList(std::string_view w) { return w.empty() || w.find_first_of(",\n") != kNpos; }
@@ -55,7 +68,7 @@ bool UnfitForList(std::string_view w) { return w.empty() || w.find_first_of(",\n
 bool IsListed(std::string_view list, std::u16string_view entry) {
   std::string e = Utf16ToUtf8(entry);
   if (UnfitForList(e)) return false;
-  return list.find("\n" + e + "\n") != kNpos;
+  return FindIn(list, "\n" + e + "\n") != kNpos;
 }
 
 // The line of an irregular list whose first field is `root`: the whole line and the forms
@@ -69,7 +82,7 @@ struct TListLine {
 std::optional<TListLine> FindLine(std::string_view list, std::u16string_view root) {
   std::string r = Utf16ToUtf8(root);
   if (UnfitForList(r)) return std::nullopt;
-  size_t pos = list.find("\n" + r + ",");
+  size_t pos = FindIn(list, "\n" + r + ",");
   if (pos == kNpos) return std::nullopt;
   size_t begin = pos + 1;
   size_t end = list.find('\n', begin);
@@ -94,7 +107,7 @@ int FindRoots(std::string_view list, std::u16string_view form, std::vector<std::
   if (UnfitForList(pattern.substr(1))) return 0;
   std::vector<std::u16string> found;
   int field = 0;
-  for (size_t pos = list.find(pattern); pos != kNpos; pos = list.find(pattern, pos + 1)) {
+  for (size_t pos = FindIn(list, pattern); pos != kNpos; pos = FindIn(list, pattern, pos + 1)) {
     size_t after = pos + pattern.size();
     if (after < list.size() && list[after] != ',' && list[after] != '\n') continue;
     size_t lf = list.rfind('\n', pos);

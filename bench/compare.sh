@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# Lexivo against WordNet's own command-line browser, as whole processes: every word of
+# bench/words200.txt looked up once by `lexivo lookup WORD` and once by `wn WORD -over`
+# (one process per word, output thrown away), in rounds that alternate the two, so that
+# a change in the machine's speed falls on both. Prints each side's total and mean time
+# per lookup (wall clock and CPU, the median round) and the ratio lexivo/wn (median of
+# the rounds' paired ratios), then the peak resident memory of one lookup of "dog".
+# When the warm in-process benchmark is built beside lexivo, runs it on the same
+# database last.
+#
+#   bench/compare.sh [DB]        DB: the database (default $LEXIVO_DB, else
+#                                build/release/lexivo.lx6)
+#
+# Environment: LEXIVO_BIN the lexivo command (default build/release/lexivo), ROUNDS
+# the timed rounds of each side (default 5; one untimed round of each comes first),
+# WORDS the word list (default bench/words200.txt).
+# Needs wn (package wordnet) and GNU time (package time) at /usr/bin/time.
+set -euo pipefail
+
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+db="${1:-${LEXIVO_DB:-$root/build/release/lexivo.lx6}}"
+lexivo="${LEXIVO_BIN:-$root/build/release/lexivo}"
+words="${WORDS:-$root/bench/words200.txt}"
+rounds="${ROUNDS:-5}"
+
+fail() {
+  echo "compare.sh: $*" >&2
+  exit 2
+}
+[ -x "$lexivo" ] || fail "no lexivo command at $lexivo (cmake --build --preset release --target lexivo)"
+[ -f "$db" ] || fail "no database at $db ($lexivo build-db --out $db)"
+[ -f "$words" ] || fail "no word list at $words"
+command -v wn >/dev/null || fail "wn is missing (apt-get install wordnet)"
+[ -x /usr/bin/time ] || fail "/usr/bin/time is missing (apt-get install time)"
+[[ "$rounds" =~ ^[1-9][0-9]*$ ]] || fail "ROUNDS must be a positive number"
+count=$(grep -c . "$words" || true)
+[ "$count" -gt 0 ] || fail "no words in $words"
+
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+
+# One round of one side: every word through the command, one process each. Appends
+# "wall_seconds cpu_seconds" of the whole round to the file $1.
+lexivo_round() {
+  /usr/bin/time -f '%e %U %S' -a -o "$1.raw" bash -c '
+    while IFS= read -r w; do [ -n "$w" ] && "$0" --db "$1" lookup -- "$w" >/dev/null; done; exit 0
+  ' "$lexivo" "$db" <"$words"
+}
+wn_round() {
+  /usr/bin/time -f '%e %U %S' -a -o "$1.raw" bash -c '
+    while IFS= read -r w; do [ -n "$w" ] && wn "$w" -over >/dev/null; done; exit 0
+  ' <"$words"
+}
+
+echo "lexivo: $lexivo --db $db lookup WORD"
+echo "wn:     wn WORD -over"
+echo "words:  $count from $words; $rounds timed rounds of each, alternating, after one untimed"
+lexivo_round "$work/warm"
+wn_round "$work/warm"
+for ((r = 1; r <= rounds; ++r)); do
+  lexivo_round "$work/lexivo"
+  wn_round "$work/wn"
+done
+for side in lexivo wn; do
+  awk '{ printf "%.3f %.3f\n", $1, $2 + $3 }' "$work/$side.raw" >"$work/$side"
+done
+
+# Median of column $2 of file $1.
+median() { cut -d' ' -f"$2" "$1" | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+echo
+printf '%-8s %14s %14s %16s %16s\n' side "wall total s" "cpu total s" "wall/lookup ms" "cpu/lookup ms"
+for side in lexivo wn; do
+  wall=$(median "$work/$side" 1)
+  cpu=$(median "$work/$side" 2)
+  awk -v s="$side" -v w="$wall" -v c="$cpu" -v n="$count" \
+    'BEGIN { printf "%-8s %14.3f %14.3f %16.2f %16.2f\n", s, w, c, 1000 * w / n, 1000 * c / n }'
+done
+paste -d' ' "$work/lexivo" "$work/wn" | awk '{ print ($3 > 0 ? $1 / $3 : 0), ($4 > 0 ? $2 / $4 : 0) }' >"$work/ratio"
+printf 'ratio lexivo/wn (median of %d paired rounds): wall %.2f, cpu %.2f\n' \
+  "$rounds" "$(median "$work/ratio" 1)" "$(median "$work/ratio" 2)"
+
+# Peak resident memory (KB) of one process, the median of five runs.
+peak_rss() {
+  for _ in 1 2 3 4 5; do
+    /usr/bin/time -f '%M' -o "$work/rss" "$@" >/dev/null 2>&1 || true
+    tail -n 1 "$work/rss"
+  done | sort -n | sed -n 3p
+}
+echo
+echo "peak resident memory (max RSS, median of 5 runs):"
+printf '  %-40s %8s KB\n' "lexivo lookup dog" "$(peak_rss "$lexivo" --db "$db" lookup dog)"
+printf '  %-40s %8s KB\n' "wn dog -over" "$(peak_rss wn dog -over)"
+
+bench="$(dirname "$lexivo")/real_lookup_bench"
+if [ -x "$bench" ]; then
+  echo
+  echo "warm in-process lookups: LEXIVO_REAL_DB=$db $bench"
+  LEXIVO_REAL_DB="$db" "$bench" --benchmark_repetitions=1
+fi
