@@ -128,6 +128,7 @@ TEST(RealDatabase, InflectionsAndPossessivesFindTheirRoots) {
       {u"happier", {u"happy"}},   {u"biggest", {u"big"}},        {u"children's", {u"child"}},
       {u"dog's", {u"dog"}},       {u"James's", {u"James"}},      {u"better", {u"good", u"well"}},
       {u"best", {u"good"}},       {u"ate", {u"eat"}},            {u"axes", {u"ax", u"axis"}},
+      {u"women", {u"woman"}},     {u"firemen", {u"fireman"}},    {u"Germans", {u"German"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(U8(c.query));

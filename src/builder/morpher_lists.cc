@@ -200,6 +200,7 @@ class TMorpherListBuilder {
   int64_t Run() {
     const std::string dir = options_.WordNetDir + "/";
     TExceptions nouns = ReadExceptions(dir + "noun.exc");
+    AddManPlurals(nouns);
     TExceptions verbs = ReadExceptions(dir + "verb.exc");
     TExceptions adjs = ReadExceptions(dir + "adj.exc");
 
@@ -232,6 +233,28 @@ class TMorpherListBuilder {
   }
 
  private:
+  // WordNet's own morphology turns "-men" into "-man" by rule, so noun.exc has no line
+  // for women or firemen; our morpher has no such rule. A noun ending in "man" gets the
+  // plural "-men" when SCOWL's common lists hold that word (so German and human keep
+  // their regular plurals).
+  void AddManPlurals(TExceptions& nouns) {
+    std::unordered_set<std::u16string> wanted;
+    std::map<std::u16string, std::u16string> base_of;
+    for (const auto& [word, h] : lex_.Headwords) {
+      if (word.size() < 4 || !word.ends_with(u"man") || word.find_first_of(u" -") != std::u16string::npos) continue;
+      bool noun = std::any_of(h.Senses.begin(), h.Senses.end(),
+                              [&](int s) { return lex_.Synsets[static_cast<size_t>(s)].Pos == TWordType::Noun; });
+      if (!noun) continue;
+      std::u16string plural = word.substr(0, word.size() - 3) + u"men";
+      wanted.insert(plural);
+      base_of[plural] = word;
+    }
+    for (const std::u16string& plural : ScowlWords(options_.ScowlDir, wanted, CommonUpTo70)) {
+      std::vector<std::u16string>& forms = nouns[base_of[plural]];
+      if (std::find(forms.begin(), forms.end(), plural) == forms.end()) forms.push_back(plural);
+    }
+  }
+
   // The lines of the bases in `exc`: `make` gives a line's fields, or nothing when force_
   // is off and the morpher makes every form of the base without one.
   template <typename Fn>

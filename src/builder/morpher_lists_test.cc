@@ -19,7 +19,9 @@ using enum TDerivedForm;
 // WordNet's exception lists ("form base...") beside a few synsets, and SCOWL lists.
 std::map<std::string, std::string> Sources() {
   return {
-      {"wn/data.noun", "00001000 05 n 01 wine 0 000 | fermented juice\n"},
+      {"wn/data.noun",
+       "00001000 05 n 01 wine 0 000 | fermented juice\n00001100 05 n 01 woman 0 000 | an adult female\n"
+       "00001200 05 n 01 German 0 000 | a person of Germany\n"},
       {"wn/data.verb", ""},
       {"wn/data.adj",
        "00003000 00 a 01 tall 0 000 | great in height\n00003100 00 a 01 large 0 000 | big\n"
@@ -38,7 +40,7 @@ std::map<std::string, std::string> Sources() {
        "travelling travel\nwas be\nwent go\nwere be\nwinning win\nwon win\n"},
       {"wn/adj.exc", "best good\nbetter good well\nbigger big\nbiggest big\nhappier happy\nhappiest happy\n"},
       // "wined" is a word, but wine's; "stoped" only in the rarest list.
-      {"scowl/english-words.10", "biased\nbiasing\ntaller\ntallest\nlarger\nwined\nwining\n"},
+      {"scowl/english-words.10", "biased\nbiasing\ntaller\ntallest\nlarger\nwined\nwining\nwomen\n"},
       {"scowl/english-words.95", "stoped\nstoping\n"},
       {"scowl/american-words.10", "traveled\ntraveling\n"},
   };
@@ -64,9 +66,10 @@ class MorpherListsTest : public ::testing::Test {
 
 TEST_F(MorpherListsTest, ClassifiesExceptionFormsAgainstTheRegularRules) {
   Write(Sources());
-  EXPECT_EQ(Build(), 3 + 9 + 3 + 2 + 4 + 1);
-  // Regular plurals (boxes) need no line; a form shared by two bases gives both lines.
-  EXPECT_EQ(lex_.Irregulars[0], "\nax,axes\naxis,axes\nmouse,mice\n");
+  EXPECT_EQ(Build(), 4 + 9 + 3 + 2 + 4 + 1);
+  // Regular plurals (boxes) need no line; a form shared by two bases gives both lines;
+  // "-man" takes "-men" where that is a word (women), else the regular plural (Germans).
+  EXPECT_EQ(lex_.Irregulars[0], "\nax,axes\naxis,axes\nmouse,mice\nwoman,women\n");
   // Doubling verbs need no line (stop, travel) unless another form is irregular (win, spin);
   // a phrase whose head inflects (take steps) needs none.
   EXPECT_EQ(lex_.Irregulars[1],
