@@ -53,13 +53,7 @@ class TAssembler {
     Report("Writing", 0, 0);
     for (size_t i = 0; i < lex_.Synsets.size(); ++i) writer_.AddSynset(FittedSynset(lex_.Synsets[i]));
     for (auto& [word, h] : lex_.Headwords) AddHeadword(h);
-    TWordMorpher& m = writer_.Morpher();
-    for (int t = 0; t < 3; ++t) m.Irregulars[t] = lex_.Irregulars[t];
-    m.AdjEnds = lex_.AdjEnds;
-    m.DoubleLetterVerbs = lex_.DoubleLetterVerbs;
-    m.DoubleLetterVerbsUK = lex_.DoubleLetterVerbsUK;
-    m.EnglishTranslations = lex_.EnglishTranslations;
-    m.Homonyms = lex_.Homonyms;
+    writer_.Morpher() = lex_.Morpher;
     writer_.Trailer().MinLxVersion = kMinReaderVersion;
     // No recorded pronunciations ship with the database, so no number marks where the
     // British recordings begin.

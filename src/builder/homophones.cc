@@ -91,7 +91,7 @@ int64_t AddHomophones(TLexicon& lex) {
     for (size_t i = 0; i < group.size(); ++i) list += (i ? u"," : u"") + group[i];
   }
   if (!list.empty()) list += u",,";
-  lex.Homonyms = U8(list);
+  lex.Morpher.Homonyms = U8(list);
   return static_cast<int64_t>(groups.size());
 }
 

@@ -40,14 +40,14 @@ TEST_F(Homophones, GroupsOfEqualNorthAmericanCodes) {
   Word(u"dog", u"");
 
   EXPECT_EQ(AddHomophones(lex_), 4);
-  EXPECT_EQ(lex_.Homonyms, ",,bare,bear,,lead,led,,lead,lede,,pair,pare,pear,,");
+  EXPECT_EQ(lex_.Morpher.Homonyms, ",,bare,bear,,lead,led,,lead,lede,,pair,pare,pear,,");
 }
 
 TEST_F(Homophones, NoGroupsGiveAnEmptyList) {
   Word(u"cat", u"kat");
   Word(u"Cat", u"kat");
   EXPECT_EQ(AddHomophones(lex_), 0);
-  EXPECT_EQ(lex_.Homonyms, "");
+  EXPECT_EQ(lex_.Morpher.Homonyms, "");
 }
 
 }  // namespace

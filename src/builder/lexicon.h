@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/lexical_types.h"
+#include "morph/word_morpher.h"
 
 namespace lexivo {
 
@@ -69,13 +70,9 @@ struct TLexicon {
   std::vector<TBuildSynset> Synsets;
   // Headwords by exact spelling; std::map keeps the build deterministic.
   std::map<std::u16string, TBuildHeadword> Headwords;
-  // The morpher lists, in their stored text forms (UTF-8).
-  std::string Irregulars[3];
-  std::string AdjEnds;
-  std::string DoubleLetterVerbs;
-  std::string DoubleLetterVerbsUK;
-  std::string EnglishTranslations;
-  std::string Homonyms;
+  // The morpher lists (irregular forms, AdjEnds, doubling verbs, US/UK pairs,
+  // homophones) in their stored text forms, as the database's morpher will hold them.
+  TWordMorpher Morpher;
   TBuildLimits Limits;
 
   // The headword for `word`, created empty when new.

@@ -205,11 +205,11 @@ class TMorpherListBuilder {
     TExceptions adjs = ReadExceptions(dir + "adj.exc");
 
     FindDoublingVerbs(verbs);
-    plain_.DoubleLetterVerbs = lex_.DoubleLetterVerbs = FramedList(doubling_);
-    plain_.DoubleLetterVerbsUK = lex_.DoubleLetterVerbsUK = FramedList(doubling_uk_);
+    plain_.DoubleLetterVerbs = lex_.Morpher.DoubleLetterVerbs = FramedList(doubling_);
+    plain_.DoubleLetterVerbsUK = lex_.Morpher.DoubleLetterVerbsUK = FramedList(doubling_uk_);
 
     FindAdjEnds(adjs);
-    plain_.AdjEnds = lex_.AdjEnds = FramedList(adj_ends_);
+    plain_.AdjEnds = lex_.Morpher.AdjEnds = FramedList(adj_ends_);
 
     auto noun_lines =
         Lines(nouns, [this](const std::u16string& b, const std::vector<std::u16string>& f) { return NounLine(b, f); });
@@ -225,9 +225,9 @@ class TMorpherListBuilder {
     auto adj_lines =
         Lines(adjs, [this](const std::u16string& b, const std::vector<std::u16string>& f) { return AdjLine(b, f); });
 
-    lex_.Irregulars[0] = IrregularList(noun_lines);
-    lex_.Irregulars[1] = IrregularList(verb_lines);
-    lex_.Irregulars[2] = IrregularList(adj_lines);
+    lex_.Morpher.Irregulars[0] = IrregularList(noun_lines);
+    lex_.Morpher.Irregulars[1] = IrregularList(verb_lines);
+    lex_.Morpher.Irregulars[2] = IrregularList(adj_lines);
     return static_cast<int64_t>(noun_lines.size() + verb_lines.size() + adj_lines.size() + adj_ends_.size() +
                                 doubling_.size() + doubling_uk_.size());
   }

@@ -69,10 +69,10 @@ TEST_F(MorpherListsTest, ClassifiesExceptionFormsAgainstTheRegularRules) {
   EXPECT_EQ(Build(), 4 + 9 + 3 + 2 + 4 + 1);
   // Regular plurals (boxes) need no line; a form shared by two bases gives both lines;
   // "-man" takes "-men" where that is a word (women), else the regular plural (Germans).
-  EXPECT_EQ(lex_.Irregulars[0], "\nax,axes\naxis,axes\nmouse,mice\nwoman,women\n");
+  EXPECT_EQ(lex_.Morpher.Irregulars[0], "\nax,axes\naxis,axes\nmouse,mice\nwoman,women\n");
   // Doubling verbs need no line (stop, travel) unless another form is irregular (win, spin);
   // a phrase whose head inflects (take steps) needs none.
-  EXPECT_EQ(lex_.Irregulars[1],
+  EXPECT_EQ(lex_.Morpher.Irregulars[1],
             "\nbe,was,been,,is,were\n"
             "begin,began,begun,beginning\n"
             "bias,biased,,biasing,,biassed,biassing\n"
@@ -82,21 +82,21 @@ TEST_F(MorpherListsTest, ClassifiesExceptionFormsAgainstTheRegularRules) {
             "spin,spun,,spinning\n"
             "take,took,taken\n"
             "win,won,,winning\n");
-  EXPECT_EQ(lex_.DoubleLetterVerbs, "\nBEGIN\nSPIN\nSTOP\nWIN\n");
-  EXPECT_EQ(lex_.DoubleLetterVerbsUK, "\nTRAVEL\n");
+  EXPECT_EQ(lex_.Morpher.DoubleLetterVerbs, "\nBEGIN\nSPIN\nSTOP\nWIN\n");
+  EXPECT_EQ(lex_.Morpher.DoubleLetterVerbsUK, "\nTRAVEL\n");
   // happy from adj.exc; tall from SCOWL (taller and tallest); large lacks "largest".
-  EXPECT_EQ(lex_.AdjEnds, "\nHAPPI\nTALL\n");
-  EXPECT_EQ(lex_.Irregulars[2], "\nbig,bigger,biggest\ngood,better,best\nwell,better\n");
+  EXPECT_EQ(lex_.Morpher.AdjEnds, "\nHAPPI\nTALL\n");
+  EXPECT_EQ(lex_.Morpher.Irregulars[2], "\nbig,bigger,biggest\ngood,better,best\nwell,better\n");
 }
 
 TEST_F(MorpherListsTest, TheMorpherInflectsAndFindsRootsWithTheLists) {
   Write(Sources());
   Build();
   TWordMorpher m;
-  for (int t = 0; t < 3; ++t) m.Irregulars[t] = lex_.Irregulars[t];
-  m.AdjEnds = lex_.AdjEnds;
-  m.DoubleLetterVerbs = lex_.DoubleLetterVerbs;
-  m.DoubleLetterVerbsUK = lex_.DoubleLetterVerbsUK;
+  for (int t = 0; t < 3; ++t) m.Irregulars[t] = lex_.Morpher.Irregulars[t];
+  m.AdjEnds = lex_.Morpher.AdjEnds;
+  m.DoubleLetterVerbs = lex_.Morpher.DoubleLetterVerbs;
+  m.DoubleLetterVerbsUK = lex_.Morpher.DoubleLetterVerbsUK;
   m.SetPreferBritish(false);
   EXPECT_EQ(m.ChangeVerb(u"travel", Past), u"traveled");
   EXPECT_EQ(m.ChangeVerb(u"stop", Ing), u"stopping");
