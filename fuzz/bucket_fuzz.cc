@@ -11,6 +11,7 @@
 #include "engine/data_compressor.h"
 #include "engine/errors.h"
 #include "engine/index_lookup.h"
+#include "fuzz_tables.h"
 
 namespace {
 
@@ -20,11 +21,7 @@ constexpr char kTable[] =
     "1:ing\n2:tion\n3:ness\n4:er;\n128:the \n129:al\n250:ous\n";
 
 const lexivo::TDataCompressor& Table() {
-  static const lexivo::TDataCompressor comp = [] {
-    lexivo::TDataCompressor c;
-    c.SetFromText(kTable);
-    return c;
-  }();
+  static const lexivo::TDataCompressor comp = CompressorFromText(kTable);
   return comp;
 }
 

@@ -12,6 +12,7 @@
 #include "engine/data_compressor.h"
 #include "engine/errors.h"
 #include "engine/synset.h"
+#include "fuzz_tables.h"
 
 namespace {
 
@@ -22,11 +23,7 @@ constexpr char kTable[] =
     "200:ness\n201:ous \n250:ity\n127:er \n";
 
 const lexivo::TDataCompressor& Table() {
-  static const lexivo::TDataCompressor comp = [] {
-    lexivo::TDataCompressor c;
-    c.SetFromText(kTable);
-    return c;
-  }();
+  static const lexivo::TDataCompressor comp = CompressorFromText(kTable);
   return comp;
 }
 
