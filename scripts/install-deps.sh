@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs every Debian package that building, testing and fuzzing Lexivo needs,
 # and the sources of its database (WordNet, CMU pronunciations, SCOWL) and the
-# peer that the benchmarks compare with (wn, timed with GNU time).
+# spell checker the suggestions consult (hunspell, en_US and en_GB), and the
+# peers that the benchmarks compare with (wn, timed with GNU time; hunspell and aspell
+# with their US English dictionaries for the spelling-suggestion benchmark).
 # Run as root (or with sudo available). Safe to run again.
 set -euo pipefail
 
@@ -13,6 +15,8 @@ packages=(
   libcli11-dev libespeak-ng-dev espeak-ng
   wordnet-base festlex-cmu scowl
   wordnet time
+  libhunspell-dev hunspell-en-us hunspell-en-gb
+  hunspell aspell aspell-en
 )
 
 missing=()

@@ -101,6 +101,7 @@ std::string EntryJson(const TEntry& entry) {
   }
   out += "], \"pronunciation\": " + JsonString(entry.Pronunciation);
   out += ", \"nearest\": " + JsonArray(entry.Nearest, [](const std::u16string& s) -> std::u16string_view { return s; });
+  if (!entry.Found) out += ", " + WordHelpJsonFields(entry.Help);
   return out + "}";
 }
 

@@ -103,9 +103,13 @@ TEST_F(EntryJsonTest, NotFoundEntryListsTheNearestWords) {
   const std::string head = R"({"query": "dgo", "found": false, "senses": [], "pronunciation": "", "nearest": [)";
   ASSERT_EQ(json.substr(0, head.size()), head);
   EXPECT_NE(json.find(R"("dog")"), std::string::npos) << json;
+  const size_t end = json.find(']', head.size());
   size_t words = 0;
-  for (size_t p = json.find('"', head.size()); p != std::string::npos; p = json.find('"', p + 1)) ++words;
+  for (size_t p = json.find('"', head.size()); p < end; p = json.find('"', p + 1)) ++words;
   EXPECT_EQ(words, 2u * kNotFoundNearest) << json;
+  // The fields of the help for the word follow the nearest words.
+  EXPECT_EQ(json.substr(end), R"(], "corrections": [], "derived_from": [], "sounds_like": [], "confused": []})")
+      << json;
 }
 
 TEST(ErrorJson, NamesTheQueryAndTheError) {

@@ -77,6 +77,7 @@ std::string EntryText(const TEntry& entry) {
       for (size_t i = 0; i < entry.Nearest.size(); ++i) Add(out, {i == 0 ? u" " : u", ", entry.Nearest[i]});
       out += u"\n";
     }
+    out += WordHelpText(entry.Help);
   }
   const std::vector<TEntrySense>& senses = entry.Senses;
   std::u16string headword_pron;

@@ -12,6 +12,7 @@
 
 #include "builder/build_database.h"
 #include "engine/errors.h"
+#include "morph/usage_filter.h"
 #include "build_command.h"
 #include "database_locator.h"
 #include "lookup_command.h"
@@ -24,7 +25,18 @@ using namespace lexivo;
 constexpr const char* kFooter =
     "The database is the first of: --db PATH, $LEXIVO_DB, $XDG_DATA_HOME/lexivo/lexivo.lx6\n"
     "(~/.local/share/lexivo/lexivo.lx6), /usr/share/lexivo/lexivo.lx6, lexivo.lx6 beside\n"
-    "the executable. Exit status: 0 found, 1 not found, 2 bad usage, 3 data error.\n";
+    "the executable. --english defaults to the variety of $LC_ALL, $LC_MESSAGES or $LANG\n"
+    "(en_GB -> uk, en_US -> us, ...; int otherwise). Exit status: 0 found, 1 not found,\n"
+    "2 bad usage, 3 data error.\n";
+
+constexpr const char* kVarieties = "int, uk, us, ca, eng, au, ie, nz, za, asia";
+
+// The variety of the user's locale, as the C library would pick the messages' locale.
+TWordUsage LocaleVariety() {
+  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"})
+    if (const char* value = std::getenv(name); value && *value) return EnglishVarietyFromLocale(value);
+  return TWordUsage::EngInt;
+}
 
 int Fail(const std::string& message, int code) {
   std::cerr << "lexivo: " << message << '\n';
@@ -52,7 +64,7 @@ bool HasDashWord(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg.size() > 1 && arg.front() == '-' && arg != "--" && arg.rfind("--db", 0) != 0 && arg != "--json" &&
-        arg != "--no-derived" && arg != "-n" && arg != "-h" && arg != "--help")
+        arg != "--no-derived" && arg != "-n" && arg != "-h" && arg != "--help" && arg.rfind("--english", 0) != 0)
       return true;
   }
   return false;
@@ -72,6 +84,9 @@ int Run(int argc, char** argv) {
   app.require_subcommand(1);
   std::string db_option;
   app.add_option("--db", db_option, "The database file to read (build-db: to write)");
+  std::string english_option;
+  app.add_option("--english", english_option,
+                 std::string("Your variety of English: spellings, words shown, pronunciation (") + kVarieties + ")");
 
   TLookupOptions lookup_options;
   CLI::App* lookup = app.add_subcommand("lookup", "Every sense of a word: definitions, synonyms, related words");
@@ -83,6 +98,16 @@ int Run(int argc, char** argv) {
   lookup->add_flag("--no-derived", lookup_options.NoDerived,
                    "Look up the word as typed only, not the roots of an inflected form");
   lookup->fallthrough();
+
+  TLookupOptions suggest_options;
+  CLI::App* suggest = app.add_subcommand(
+      "suggest", "Help for a word: corrections, base words, words that sound alike or are confused with it");
+  suggest->add_option("word", suggest_options.Words,
+                      "The word or phrase; - reads words from stdin, one a line, and writes\n"
+                      "one JSON object a line. Put -- before a word that begins with -")
+      ->required();
+  suggest->add_flag("--json", suggest_options.Json, "Write the help as one JSON object");
+  suggest->fallthrough();
 
   std::vector<std::string> nearest_words;
   int above_below = 10;
@@ -109,18 +134,30 @@ int Run(int argc, char** argv) {
   } catch (const CLI::ParseError& e) {
     if (e.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) return app.exit(e);
     const std::string command = FirstCommandWord(argc, argv);
-    if (!command.empty() && command != "lookup" && command != "nearest" && command != "build-db")
-      return Fail("unknown command \"" + command + "\" (commands: lookup, nearest, build-db)", kExitUsage);
+    if (!command.empty() && command != "lookup" && command != "suggest" && command != "nearest" &&
+        command != "build-db")
+      return Fail("unknown command \"" + command + "\" (commands: lookup, suggest, nearest, build-db)", kExitUsage);
     if (dynamic_cast<const CLI::RequiredError*>(&e) && HasDashWord(argc, argv))
       return Fail(std::string(e.what()) + " (a word that begins with - goes after --: lexivo lookup -- -logy)",
                   kExitUsage);
     return Fail(std::string(e.what()) + " (see lexivo --help)", kExitUsage);
   }
 
+  TWordUsage english = LocaleVariety();
+  if (!english_option.empty()) {
+    const auto parsed = ParseEnglishVariety(english_option);
+    if (!parsed) return Fail("unknown English variety \"" + english_option + "\" (one of: " + kVarieties + ")", kExitUsage);
+    english = *parsed;
+  }
   int code = kExitOk;
   if (lookup->parsed()) {
     lookup_options.Database = TDatabaseSearch::FromEnvironment(db_option);
+    lookup_options.English = english;
     code = RunLookup(lookup_options, std::cin, std::cout);
+  } else if (suggest->parsed()) {
+    suggest_options.Database = TDatabaseSearch::FromEnvironment(db_option);
+    suggest_options.English = english;
+    code = RunSuggest(suggest_options, std::cin, std::cout);
   } else if (nearest->parsed()) {
     code = RunNearest(TDatabaseSearch::FromEnvironment(db_option), nearest_words, above_below, std::cout);
   } else if (build_db->parsed()) {

@@ -5,7 +5,11 @@
 #include "entry_text.h"
 #include "lookup_entry.h"
 #include "lookup_lines.h"
+#include "engine/root_words.h"
+#include "suggest/sounds_like.h"
+#include "suggest_output.h"
 #include "tool_status.h"
+#include "util/text.h"
 
 namespace lexivo {
 
@@ -29,21 +33,71 @@ void OpenDatabase(TLxDatabase& db, const std::string& path) {
   }
 }
 
+TEntry LookupWithHelp(TLexivoSession& session, std::u16string_view query, int nearest_count) {
+  TEntry entry = LookupEntry(session.Db, query, nearest_count, session.Filter);
+  if (!entry.Found) {
+    TNotFoundHelp help = session.Flow.NotFoundHelp(query);
+    entry.Help.DerivedFrom = std::move(help.DerivedFrom);
+    entry.Help.Corrections = std::move(help.Corrections);
+    entry.Help.SoundsLike = std::move(help.SoundsLike);
+  }
+  return entry;
+}
+
+TWordHelp HelpForWord(TLexivoSession& session, std::u16string_view query) {
+  TWordHelp help;
+  help.Query = query;
+  session.Db.SetLookupWord(query);
+  TWordLookup& result = session.Db.WordLookup();
+  help.Found = result.Count() > 0;
+  if (help.Found) {
+    std::vector<std::u16string> confused;
+    if (result.RootCount() > 0) confused = result.RootInfo(0).Confused;
+    const TSoundsLikeInfo info = SoundsLikeInfo(session.Db.Morpher().Homonyms, query, confused);
+    for (const auto& group : info.Groups) help.SoundsLike.insert(help.SoundsLike.end(), group.begin(), group.end());
+    help.Confused = info.Confused;
+    return help;
+  }
+  TNotFoundHelp not_found = session.Flow.NotFoundHelp(query);
+  help.DerivedFrom = std::move(not_found.DerivedFrom);
+  help.Corrections = std::move(not_found.Corrections);
+  help.SoundsLike = std::move(not_found.SoundsLike);
+  return help;
+}
+
 int RunLookup(const TLookupOptions& options, std::istream& in, std::ostream& out) {
   const bool from_input = options.Words.size() == 1 && options.Words.front() == "-";
   std::u16string query;
   if (!from_input) query = NormaliseQuery(JoinWords(options.Words));
-  TLxDatabase db;
-  // Before the first lookup, so no lookup is repeated by the change.
-  db.SetTryDerivedForms(!options.NoDerived);
-  OpenDatabase(db, LocateDatabase(options.Database));
+  TLexivoSession session(LocateDatabase(options.Database), options.English, !options.NoDerived);
   if (from_input) {
-    LookupLines(db, in, out, kNotFoundNearest);
+    LookupLines(session, in, out, kNotFoundNearest);
     return kExitOk;
   }
-  const TEntry entry = LookupEntry(db, query, kNotFoundNearest);
+  const TEntry entry = LookupWithHelp(session, query, kNotFoundNearest);
   out << (options.Json ? EntryJson(entry) + "\n" : EntryText(entry));
   return entry.Found ? kExitOk : kExitNotFound;
+}
+
+int RunSuggest(const TLookupOptions& options, std::istream& in, std::ostream& out) {
+  const bool from_input = options.Words.size() == 1 && options.Words.front() == "-";
+  std::u16string query;
+  if (!from_input) query = NormaliseQuery(JoinWords(options.Words));
+  TLexivoSession session(LocateDatabase(options.Database), options.English, !options.NoDerived);
+  if (from_input) {
+    AnswerLines(in, out, [&](std::u16string_view q) { return WordHelpJson(HelpForWord(session, q)); });
+    return kExitOk;
+  }
+  const TWordHelp help = HelpForWord(session, query);
+  if (options.Json) {
+    out << WordHelpJson(help) << '\n';
+  } else {
+    const std::u16string text = WordHelpText(help);
+    out << PrintableText(help.Query) << (help.Found ? " is in the dictionary.\n" : " is not in the dictionary.\n");
+    for (const std::u16string& line : SplitAt(text, u'\n'))
+      if (!line.empty()) out << PrintableText(line) << '\n';
+  }
+  return help.Found ? kExitOk : kExitNotFound;
 }
 
 int RunNearest(const TDatabaseSearch& database, const std::vector<std::string>& words, int above_below,

@@ -11,6 +11,8 @@
 
 #include "engine/lx_database.h"
 #include "database_locator.h"
+#include "lexivo_session.h"
+#include "lookup_entry.h"
 
 namespace lexivo {
 
@@ -22,11 +24,21 @@ struct TLookupOptions {
   std::vector<std::string> Words;  // joined by blanks into the query; {"-"} reads `in`
   bool Json = false;
   bool NoDerived = false;          // look up the word only, not the roots of its inflections
+  TWordUsage English = TWordUsage::EngInt;  // the reader's variety of English
 };
 
 // Points `db` at `path` and reads its tables, so that a file that is not a database is
 // reported before anything else happens. Throws ELxError naming the path.
 void OpenDatabase(TLxDatabase& db, const std::string& path);
+
+// The entry of `query` for the session's reader; when nothing is found, also the help
+// for it (base words, corrections, words that sound alike). Throws ELxError.
+TEntry LookupWithHelp(TLexivoSession& session, std::u16string_view query, int nearest_count);
+
+// The help for `query` as `lexivo suggest` gives it: for a word that is not found, the
+// base words, corrections and words that sound alike; for a found word, its homophones
+// and the words often confused with it. Throws ELxError.
+TWordHelp HelpForWord(TLexivoSession& session, std::u16string_view query);
 
 // `lookup`: checks the word, then finds and opens the database, and writes the entry as
 // text or JSON. kExitOk when found, kExitNotFound when not (after printing the nearest
@@ -40,6 +52,10 @@ int RunLookup(const TLookupOptions& options, std::istream& in, std::ostream& out
 // kExitNotFound when the index is empty. Throws as RunLookup.
 int RunNearest(const TDatabaseSearch& database, const std::vector<std::string>& words, int above_below,
                std::ostream& out);
+
+// `suggest`: the help for a word (see HelpForWord) as text or JSON; kExitOk when the word
+// is found, kExitNotFound when not. With Words {"-"}: one JSON object per line of `in`.
+int RunSuggest(const TLookupOptions& options, std::istream& in, std::ostream& out);
 
 }  // namespace lexivo
 

@@ -6,6 +6,8 @@
 #include "engine/index_key.h"
 #include "engine/root_words.h"
 #include "engine/synset.h"
+#include "morph/pronunciation_notation.h"
+#include "morph/word_morpher.h"
 #include "tool_status.h"
 #include "util/text.h"
 
@@ -32,8 +34,16 @@ TWordRootInfo* RootRecordOf(TWordLookup& result, const std::u16string& key_word)
   return nullptr;
 }
 
+// The words of `words` the filter shows.
+void KeepVisible(std::vector<TTaggedWord>& words, const TUsageFilter& filter, size_t from = 0) {
+  auto hidden = [&](const TTaggedWord& w) { return !filter.ListItemText(w.Word, w.Usage).has_value(); };
+  words.erase(std::remove_if(words.begin() + static_cast<std::ptrdiff_t>(std::min(from, words.size())), words.end(),
+                             hidden),
+              words.end());
+}
+
 // The related words of the current sense for each kind it links by.
-std::vector<TEntryRelation> Relations(TWordLookup& result) {
+std::vector<TEntryRelation> Relations(TWordLookup& result, const TUsageFilter& filter) {
   std::vector<TEntryRelation> out;
   const TSynTypeSet kinds = result.RelatedTypes();
   for (int k = 0; k < kStoredLinkKinds; ++k) {
@@ -45,6 +55,7 @@ std::vector<TEntryRelation> Relations(TWordLookup& result) {
         if (std::none_of(relation.Words.begin(), relation.Words.end(),
                          [&w](const TTaggedWord& seen) { return seen.Word == w.Word; }))
           relation.Words.push_back(w);
+    KeepVisible(relation.Words, filter);
     if (!relation.Words.empty()) out.push_back(std::move(relation));
   }
   return out;
@@ -91,7 +102,21 @@ TNearestWords NearestWords(TLxDatabase& db, std::u16string_view word, int above_
   return out;
 }
 
-TEntry LookupEntry(TLxDatabase& db, std::u16string_view query, int nearest_count) {
+std::u16string PronunciationLineOf(std::u16string_view pron, TWordType t) {
+  const char16_t letter = WordTypeLetters[static_cast<size_t>(t)];
+  std::u16string first_plain;
+  for (const std::u16string& line : SplitLines(pron)) {
+    if (line.size() >= 2 && line[0] == u'[') {
+      if (line[1] == letter) return Trim(line.size() > 3 ? line.substr(3) : std::u16string());
+    } else if (first_plain.empty()) {
+      first_plain = Trim(line);
+    }
+  }
+  return first_plain;
+}
+
+TEntry LookupEntry(TLxDatabase& db, std::u16string_view query, int nearest_count, const TUsageFilter& filter) {
+  const TWordUsage english = filter.EnglishLanguage();
   TEntry entry;
   entry.Query = query;
   db.SetLookupWord(query);
@@ -117,17 +142,20 @@ TEntry LookupEntry(TLxDatabase& db, std::u16string_view query, int nearest_count
     sense.Headword = synset.KeyWord();
     sense.Words.push_back({synset.KeyWord(), synset.WordLocale});
     sense.Words.insert(sense.Words.end(), synset.Words.begin(), synset.Words.end());
-    sense.Definition = synset.Definition;
-    // Examples are printed as stored until the English variety can be chosen.
-    sense.Examples = synset.WordExamples(synset.KeyWord(), db.Morpher(), TWordUsage::EngUS, false);
+    KeepVisible(sense.Words, filter, 1);
+    sense.Definition =
+        english == TWordUsage::EngUS ? synset.Definition : db.Morpher().TranslateEnglish(synset.Definition, english);
+    sense.Examples = synset.WordExamples(synset.KeyWord(), db.Morpher(), english, false);
     sense.Usage = synset.WordLocale;
     if (TWordRootInfo* root = RootRecordOf(result, synset.KeyWord())) {
       const TWordRootTypeInfo* info = root->InfoOfType(synset.WordType, false);
       sense.Usage |= info->FWordUsage;
-      sense.Pronunciation = info->FPron;
+      const std::u16string line = PronunciationLineOf(info->FPron, synset.WordType);
+      if (!line.empty())
+        sense.Pronunciation = FormatPronunciation(SelectPronunciationVariant(line, english), english, false).Pron;
     }
     result.SetSenseNumber(i);
-    sense.Relations = Relations(result);
+    sense.Relations = Relations(result, filter);
     entry.Senses.push_back(std::move(sense));
   }
   result.SetSenseNumber(-1);

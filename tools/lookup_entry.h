@@ -14,6 +14,8 @@
 
 #include "engine/lexical_types.h"
 #include "engine/lx_database.h"
+#include "morph/usage_filter.h"
+#include "suggest_output.h"
 
 namespace lexivo {
 
@@ -32,7 +34,7 @@ struct TEntrySense {
   std::u16string Definition;
   std::vector<std::u16string> Examples;  // with the headword in place of "^"
   TWordUsages Usage = 0;  // labels of the headword in this sense and part of speech
-  std::u16string Pronunciation;  // the headword's, for this part of speech; may hold lines
+  std::u16string Pronunciation;  // the headword's for this part of speech, in the display notation
   std::vector<TEntryRelation> Relations;  // in relation-kind order, only kinds present
 };
 
@@ -42,6 +44,7 @@ struct TEntry {
   std::vector<TEntrySense> Senses;
   std::u16string Pronunciation;  // of the first sense's headword; empty when not found
   std::vector<std::u16string> Nearest;  // filled when nothing was found
+  TWordHelp Help;  // filled by the caller when nothing was found (its Query and Found unused)
 };
 
 // The query a typed word stands for: the UTF-8 bytes decoded leniently (a malformed
@@ -58,11 +61,19 @@ struct TNearestWords {
 };
 TNearestWords NearestWords(TLxDatabase& db, std::u16string_view word, int above_below);
 
-// Looks `query` up (with the database's current options) and gathers the entry; when
-// nothing is found, `Nearest` holds up to `nearest_count` words around the query.
+// Looks `query` up (with the database's current options) and gathers the entry for a
+// reader of the filter's English variety: definitions and examples respelled for it,
+// words it hides left out, pronunciations in the display notation of its variety.
+// When nothing is found, `Nearest` holds up to `nearest_count` words around the query.
 // REQUIRES: `query` came from NormaliseQuery. Throws ELxError for an unreadable or
 // corrupt database. Leaves the database's result holding this lookup.
-TEntry LookupEntry(TLxDatabase& db, std::u16string_view query, int nearest_count);
+TEntry LookupEntry(TLxDatabase& db, std::u16string_view query, int nearest_count,
+                   const TUsageFilter& filter = TUsageFilter());
+
+// The pronunciation line of a stored pronunciation for part of speech `t`: lines that
+// begin "[x]" belong to the part of speech with letter x; the first line of `t`, else
+// the first unbracketed line; empty when none.
+std::u16string PronunciationLineOf(std::u16string_view pron, TWordType t);
 
 }  // namespace lexivo
 

@@ -4,6 +4,7 @@
 
 #include "engine/errors.h"
 #include "entry_json.h"
+#include "lookup_command.h"
 #include "lookup_entry.h"
 #include "tool_status.h"
 #include "util/text.h"
@@ -31,7 +32,7 @@ bool ReadLine(std::streambuf& in, std::string& line, bool& too_long) {
 
 }  // namespace
 
-int LookupLines(TLxDatabase& db, std::istream& in, std::ostream& out, int nearest_count) {
+int AnswerLines(std::istream& in, std::ostream& out, const TLineAnswer& answer) {
   int errors = 0;
   std::string line;
   bool too_long = false;
@@ -40,7 +41,7 @@ int LookupLines(TLxDatabase& db, std::istream& in, std::ostream& out, int neares
     std::string json;
     try {
       if (too_long) throw EUsageError("word too long: more than " + std::to_string(kMaxLineBytes) + " bytes");
-      json = EntryJson(LookupEntry(db, NormaliseQuery(line), nearest_count));
+      json = answer(NormaliseQuery(line));
     } catch (const std::exception& e) {
       // A bad line or a damaged record spoils only its own line.
       ++errors;
@@ -50,6 +51,16 @@ int LookupLines(TLxDatabase& db, std::istream& in, std::ostream& out, int neares
     out.flush();
   }
   return errors;
+}
+
+}  // namespace lexivo
+
+namespace lexivo {
+
+int LookupLines(TLexivoSession& session, std::istream& in, std::ostream& out, int nearest_count) {
+  return AnswerLines(in, out, [&](std::u16string_view query) {
+    return EntryJson(LookupWithHelp(session, query, nearest_count));
+  });
 }
 
 }  // namespace lexivo

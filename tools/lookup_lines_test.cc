@@ -18,15 +18,14 @@ using testing::TempDir;
 TEST(LookupLines, AnswersEveryLineAndKeepsGoing) {
   TempDir dir;
   BuildSyntheticDb(dir.File("lexivo.lx6"));
-  TLxDatabase db;
-  OpenDatabase(db, dir.File("lexivo.lx6"));
+  TLexivoSession session(dir.File("lexivo.lx6"), TWordUsage::EngUS);
 
   const std::string long_line(kMaxLineBytes + 10, 'a');
   const std::string input = "dog\n\n   \nmice\r\ndo\x01g\nxyzzy\n" + long_line + "\n" + std::string(300, 'b') +
                             "\n\xFF\xFE\ncafé";  // no line break at the end
   std::istringstream in(input);
   std::ostringstream out;
-  EXPECT_EQ(LookupLines(db, in, out, kNotFoundNearest), 5);
+  EXPECT_EQ(LookupLines(session, in, out, kNotFoundNearest), 5);
   std::vector<std::string> lines = SplitAt(out.str(), '\n');
   ASSERT_EQ(lines.back(), "") << "every object ends its line";
   lines.pop_back();

@@ -1,0 +1,118 @@
+#include "suggest/suggestion_flow.h"
+
+#include <algorithm>
+
+#include "engine/index_key.h"
+#include "engine/index_lookup.h"
+#include "suggest/sounds_like.h"
+#include "suggest/spelling_key.h"
+#include "util/text.h"
+
+namespace lexivo {
+
+namespace {
+
+constexpr int kMatchAboveBelow = 200;
+constexpr size_t kEnoughMatches = 8;
+constexpr size_t kMaxNearSpellings = 5;
+
+bool HasIgnoringCase(const std::vector<std::u16string>& list, std::u16string_view word) {
+  const std::u16string key = UpperCase(word);
+  return std::any_of(list.begin(), list.end(), [&](const std::u16string& s) { return UpperCase(s) == key; });
+}
+
+// 1-based position of the first blank, 0 when none.
+size_t FirstBlank(std::u16string_view s) {
+  const size_t p = s.find(u' ');
+  return p == std::u16string_view::npos ? 0 : p + 1;
+}
+
+}  // namespace
+
+TSuggestionFlow::TSuggestionFlow(TLxDatabase& db, const TUsageFilter& filter)
+    : FDb(db), FFilter(filter), FCorrections(db, filter), FBaseWords(db, filter) {
+  FCorrections.SetSoundsLike(
+      [this](std::u16string_view word) { return GetSoundsLike(FDb, FFilter, word); });
+}
+
+void TSuggestionFlow::SetSpellChecker(TCorrectionGuesser::TSpellCheckerSource source) {
+  FCorrections.SetSpellChecker(std::move(source));
+}
+
+TNotFoundHelp TSuggestionFlow::NotFoundHelp(std::u16string_view word) {
+  TNotFoundHelp help;
+  if (word.size() <= 2) return help;
+  TDataFileOpen open(FDb);  // one open for the whole page
+  FBaseWords.GuessBaseWords(word, help.DerivedFrom);
+  std::vector<std::u16string> corrections;
+  FCorrections.GuessCorrections(word, corrections, false, false);
+  for (std::u16string& c : corrections) {
+    const bool shown = std::any_of(help.DerivedFrom.begin(), help.DerivedFrom.end(),
+                                   [&](const TBaseWord& b) { return b.Word == c; });
+    if (!shown) help.Corrections.push_back(std::move(c));
+  }
+  help.SoundsLike = GetSoundsLike(FDb, FFilter, word);
+  return help;
+}
+
+std::vector<std::u16string> TSuggestionFlow::AllCorrections(std::u16string_view word) {
+  std::vector<std::u16string> out;
+  FCorrections.GuessCorrections(word, out, false, true);
+  return out;
+}
+
+std::vector<std::u16string> TSuggestionFlow::MatchItems(std::u16string_view t) {
+  std::vector<std::u16string> items;
+  TDataFileOpen open(FDb);
+  FDb.InitDatabase();
+  std::vector<TTaggedWord> l;
+  const int p = FDb.IndexLookup().GetClosestWords(l, kMatchAboveBelow, t, true);
+  const std::u16string k = MakeIndexKey(t);
+  const std::u16string s = SpellingKey(k);
+  const size_t b = FirstBlank(t);
+  const int n = static_cast<int>(l.size());
+  int last = p;
+  // Prefix matches (none when the index gave no position).
+  for (int i = std::max(p, 0); p >= 0 && i < n; ++i) {
+    if (MakeIndexKey(l[i].Word).rfind(k, 0) != 0) break;
+    last = i;
+    if (!FFilter.WordVisible(l[i].Usage)) continue;
+    const size_t blank = FirstBlank(l[i].Word);
+    if (blank == b || blank == t.size() + 1) items.push_back(l[i].Word);
+  }
+  if (items.size() >= kEnoughMatches) return items;
+
+  std::vector<std::u16string> near;
+  for (int g = 0; g < n && near.size() < kMaxNearSpellings; ++g) {
+    if (p >= 0 && g >= p && g <= last) continue;
+    const std::u16string& w = l[g].Word;
+    if (w.size() < s.size()) continue;
+    if (w.size() > s.size() + 4 && (near.size() > 2 || items.size() > 2)) continue;
+    if (SpellingKey(MakeIndexKey(w)).rfind(s, 0) != 0) continue;
+    if (FFilter.WordVisible(l[g].Usage)) near.push_back(w);
+  }
+  size_t separator = std::u16string::npos;
+  if (!items.empty()) {
+    separator = items.size();
+    items.push_back(u"-");
+  }
+  std::vector<TBaseWord> base;
+  FBaseWords.GuessBaseWords(t, base);
+  std::vector<std::u16string> d;
+  for (const TBaseWord& w : base) {
+    items.push_back(w.Word);
+    d.push_back(w.Word);
+  }
+  std::vector<std::u16string> c;
+  FCorrections.GuessCorrections(t, c, false, false);
+  d.emplace_back(t);
+  for (const std::u16string& w : c)
+    if (!HasIgnoringCase(d, w)) items.push_back(w);
+  for (const std::u16string& w : near)
+    if (!HasIgnoringCase(d, w) && !HasIgnoringCase(c, w)) items.push_back(w);
+  // A separator with nothing after it goes again.
+  if (separator != std::u16string::npos && separator + 1 == items.size()) items.erase(items.begin() + separator);
+  return items;
+}
+
+}  // namespace lexivo
