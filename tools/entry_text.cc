@@ -90,7 +90,9 @@ std::string EntryText(const TEntry& entry) {
     if (begin == 0 || first.Headword != senses[begin - 1].Headword) {
       if (begin > 0) out += u"\n";
       headword_pron = PronunciationText(first.Pronunciation);
-      Add(out, {first.Headword, headword_pron, u"\n"});
+      Add(out, {first.Headword, headword_pron});
+      if (!first.Equivalent.empty()) Add(out, {u" (", first.Equivalent, u")"});
+      out += u"\n";
     }
     const std::u16string pron = PronunciationText(first.Pronunciation);
     Add(out, {u"\n", first.Pos, pron != headword_pron ? pron : u"", u"\n"});

@@ -34,12 +34,33 @@ TWordRootInfo* RootRecordOf(TWordLookup& result, const std::u16string& key_word)
   return nullptr;
 }
 
-// The words of `words` the filter shows.
+// The words of `words` the filter shows; those it shows without a label lose their
+// usage set, so that only other locales and strong registers are labelled.
 void KeepVisible(std::vector<TTaggedWord>& words, const TUsageFilter& filter, size_t from = 0) {
-  auto hidden = [&](const TTaggedWord& w) { return !filter.ListItemText(w.Word, w.Usage).has_value(); };
-  words.erase(std::remove_if(words.begin() + static_cast<std::ptrdiff_t>(std::min(from, words.size())), words.end(),
-                             hidden),
-              words.end());
+  std::vector<TTaggedWord> kept(words.begin(), words.begin() + static_cast<std::ptrdiff_t>(std::min(from, words.size())));
+  for (size_t i = kept.size(); i < words.size(); ++i) {
+    const auto item = filter.ListItemText(words[i].Word, words[i].Usage);
+    if (!item) continue;
+    kept.push_back(words[i]);
+    if (item->size() == words[i].Word.size()) kept.back().Usage = 0;
+  }
+  words = std::move(kept);
+}
+
+// "US: color" for a headword used in `usage`'s locales whose spelling elsewhere is
+// `equiv`: named by where it is used when that is plain, else "=".
+std::u16string EquivalentText(TWordUsages usage, const std::u16string& equiv) {
+  if (equiv.empty()) return {};
+  const TWordUsages locales = usage & LocaleUsages & ~UsageBit(TWordUsage::EngCA);
+  const TWordUsages uk = UsageBit(TWordUsage::EngUK), us = UsageBit(TWordUsage::EngUS);
+  std::u16string prefix = u"=";
+  if (locales == us)
+    prefix = u"elsewhere: ";
+  else if ((usage & LocaleUsages) == (uk | UsageBit(TWordUsage::EngCA)))
+    prefix = u"US: ";
+  else if ((usage & LocaleUsages) == uk)
+    prefix = u"N. Amer: ";
+  return prefix + equiv;
 }
 
 // The related words of the current sense for each kind it links by.
@@ -150,6 +171,7 @@ TEntry LookupEntry(TLxDatabase& db, std::u16string_view query, int nearest_count
     if (TWordRootInfo* root = RootRecordOf(result, synset.KeyWord())) {
       const TWordRootTypeInfo* info = root->InfoOfType(synset.WordType, false);
       sense.Usage |= info->FWordUsage;
+      sense.Equivalent = EquivalentText(info->FWordUsage, info->FEquiv);
       const std::u16string line = PronunciationLineOf(info->FPron, synset.WordType);
       if (!line.empty())
         sense.Pronunciation = FormatPronunciation(SelectPronunciationVariant(line, english), english, false).Pron;

@@ -35,6 +35,7 @@ struct TEntrySense {
   std::vector<std::u16string> Examples;  // with the headword in place of "^"
   TWordUsages Usage = 0;  // labels of the headword in this sense and part of speech
   std::u16string Pronunciation;  // the headword's for this part of speech, in the display notation
+  std::u16string Equivalent;     // "US: color": the headword's spelling elsewhere, with its locale
   std::vector<TEntryRelation> Relations;  // in relation-kind order, only kinds present
 };
 

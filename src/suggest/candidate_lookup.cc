@@ -24,6 +24,7 @@ bool TCandidateLookup::Find(std::u16string_view candidate, TWordTypeSet want, bo
   LastTryWord.clear();
   LastTryWords.clear();
   LastDerived = TDerivedForm::Root;
+  LastUsage = 0;
   Open();
   FDb.IndexLookup().Lookup(
       candidate,
@@ -32,6 +33,7 @@ bool TCandidateLookup::Find(std::u16string_view candidate, TWordTypeSet want, bo
         if (!HasEntry) {
           LastDerived = p.DerivedForm;
           LastTryWord = p.Word;
+          LastUsage = p.WordUsage;
         }
         HasEntry = true;
         LastTryWords.push_back(UpperCase(p.Word));

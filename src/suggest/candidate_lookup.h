@@ -45,6 +45,7 @@ class TCandidateLookup {
   std::u16string LastTryWord;
   std::vector<std::u16string> LastTryWords;
   TDerivedForm LastDerived = TDerivedForm::Root;
+  TWordUsages LastUsage = 0;  // the usage set of the first such entry
 
  private:
   TLxDatabase& FDb;

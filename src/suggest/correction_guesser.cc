@@ -4,6 +4,7 @@
 
 #include "morph/word_morpher.h"
 #include "suggest/candidate_lookup.h"
+#include "suggest/correction_ranking.h"
 #include "util/text.h"
 
 namespace lexivo {
@@ -150,6 +151,31 @@ void TCorrectionGuesser::TryDeletions(TRun& run) {
   }
 }
 
+// One letter added anywhere, or one letter replaced, from a to z. Only for words of
+// lower-case letters: the slips this repairs are typing slips in ordinary words.
+void TCorrectionGuesser::TryInsertionsAndReplacements(TRun& run) {
+  const std::u16string w = run.Word;
+  if (!std::all_of(w.begin(), w.end(), [](char16_t c) { return c >= u'a' && c <= u'z'; })) return;
+  for (size_t i = 0; i <= w.size(); ++i) {
+    for (char16_t c = u'a'; c <= u'z'; ++c) {
+      std::u16string s = w;
+      s.insert(i, 1, c);
+      TryCandidate(run, s, true);
+      if (i < w.size() && c != w[i]) {
+        s = w;
+        s[i] = c;
+        TryCandidate(run, s, true);
+      }
+    }
+  }
+}
+
+bool TCorrectionGuesser::AnyClose(const TRun& run) const {
+  return std::any_of(run.Results.begin(), run.Results.end(), [&](const std::u16string& r) {
+    return CorrectionCost(run.Word, r, 0) <= kCloseCorrectionCost;
+  });
+}
+
 void TCorrectionGuesser::TrySpellChecker(TRun& run) {
   TSpellChecker* checker = FSpellCheckerSource ? FSpellCheckerSource() : nullptr;
   if (checker == nullptr || !checker->IsMisspelt(run.Word)) return;
@@ -185,7 +211,6 @@ void TCorrectionGuesser::GuessCorrections(std::u16string_view word, std::vector<
   if (results.size() < 3 || all_rules) {
     if (word.back() != u'e') TryCandidate(run, run.Word + u"e", true);
     RunRules(run, TRuleGroup::B);
-    TrySpellChecker(run);
     if (results.size() < 3 || all_rules) {
       RunRules(run, TRuleGroup::C);
       if (results.empty() || all_rules) RunRules(run, TRuleGroup::D);
@@ -194,6 +219,10 @@ void TCorrectionGuesser::GuessCorrections(std::u16string_view word, std::vector<
   TryDoubledLetters(run);
   TrySwaps(run);
   TryDeletions(run);
+  TryInsertionsAndReplacements(run);
+  // The spell checker's suggestions take milliseconds: asked only when the dictionary's
+  // own rules found nothing close.
+  if (all_rules || !AnyClose(run)) TrySpellChecker(run);
   if (all_rules && !no_check && FSoundsLike)
     for (const std::u16string& w : FSoundsLike(word)) TryCandidate(run, w, false);
 }

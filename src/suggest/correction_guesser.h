@@ -1,9 +1,11 @@
 // TCorrectionGuesser: corrected spellings for a word the dictionary does not hold.
 // Candidates come from re-inflecting regular-looking forms of irregular words, from
-// the catalogue of spelling confusions, from the desktop's spell checker and from
-// doubling, dropping and swapping letters; each is looked up and kept when the user
-// may see it. The order found is the ranking; the later rule groups run only while
-// few corrections were found, so an ordinary misspelling costs few lookups.
+// the catalogue of spelling confusions, from doubling, dropping, swapping, adding and
+// replacing letters, and, when none of those came close, from the desktop's spell
+// checker (whose suggestions cost milliseconds); each is looked up and kept when the
+// user may see it. The order found is the catalogue's ranking; the later rule groups
+// run only while few corrections were found, so an ordinary misspelling costs few
+// lookups.
 //
 // One guesser per window or tool; not safe for concurrent use.
 #ifndef LEXIVO_SUGGEST_CORRECTION_GUESSER_H_
@@ -62,6 +64,8 @@ class TCorrectionGuesser {
   void TryDoubledLetters(TRun& run);
   void TrySwaps(TRun& run);
   void TryDeletions(TRun& run);
+  void TryInsertionsAndReplacements(TRun& run);
+  bool AnyClose(const TRun& run) const;
   void TrySpellChecker(TRun& run);
 
   TLxDatabase& FDb;

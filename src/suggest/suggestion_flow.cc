@@ -4,6 +4,8 @@
 
 #include "engine/index_key.h"
 #include "engine/index_lookup.h"
+#include "suggest/candidate_lookup.h"
+#include "suggest/correction_ranking.h"
 #include "suggest/sounds_like.h"
 #include "suggest/spelling_key.h"
 #include "util/text.h"
@@ -46,12 +48,21 @@ TNotFoundHelp TSuggestionFlow::NotFoundHelp(std::u16string_view word) {
   FBaseWords.GuessBaseWords(word, help.DerivedFrom);
   std::vector<std::u16string> corrections;
   FCorrections.GuessCorrections(word, corrections, false, false);
+  help.SoundsLike = GetSoundsLike(FDb, FFilter, word);
+  // Words that sound alike and are spelt nearly alike are corrections too.
+  for (const std::u16string& w : help.SoundsLike)
+    if (SpellingDistance(word, w) <= 2 * kCloseCorrectionCost && !HasIgnoringCase(corrections, w))
+      corrections.push_back(w);
+  TCandidateLookup lookup(FDb, FFilter);
+  RankCorrections(word, corrections, [&](std::u16string_view w) {
+    lookup.Find(w, kAllWordTypes, true);
+    return lookup.LastUsage;
+  });
   for (std::u16string& c : corrections) {
     const bool shown = std::any_of(help.DerivedFrom.begin(), help.DerivedFrom.end(),
                                    [&](const TBaseWord& b) { return b.Word == c; });
     if (!shown) help.Corrections.push_back(std::move(c));
   }
-  help.SoundsLike = GetSoundsLike(FDb, FFilter, word);
   return help;
 }
 

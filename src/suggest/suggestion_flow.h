@@ -21,7 +21,8 @@ namespace lexivo {
 
 struct TNotFoundHelp {
   std::vector<TBaseWord> DerivedFrom;       // "May be derived from "
-  std::vector<std::u16string> Corrections;  // "Try " / "Also try ", none of DerivedFrom's words
+  // "Try " / "Also try ": likeliest first, none of DerivedFrom's words.
+  std::vector<std::u16string> Corrections;
   std::vector<std::u16string> SoundsLike;   // index words that sound or are spelt alike
 };
 

@@ -1,0 +1,98 @@
+#include "suggest/correction_ranking.h"
+
+#include <algorithm>
+#include <numeric>
+
+#include "engine/index_key.h"
+#include "suggest/metaphone.h"
+#include "suggest/spelling_key.h"
+#include "util/text.h"
+
+namespace lexivo {
+
+namespace {
+
+constexpr double kEdit = 1.0;
+constexpr double kVowelForVowel = 0.6;
+constexpr double kLikeSounding = 0.6;     // c/k, c/s, s/z and the like
+constexpr double kDoubling = 0.4;         // a letter doubled or undoubled
+constexpr double kSilentLetter = 0.5;     // h, w, u, e, b, k, t, g left out or added
+constexpr double kSwap = 0.6;
+constexpr double kVowelSwap = 0.35;       // "ie" for "ei"
+
+bool IsVowel(char16_t c) { return c == u'a' || c == u'e' || c == u'i' || c == u'o' || c == u'u' || c == u'y'; }
+
+double SubstitutionCost(char16_t a, char16_t b) {
+  if (a == b) return 0;
+  if (IsVowel(a) && IsVowel(b)) return kVowelForVowel;
+  auto pair = [&](char16_t x, char16_t y) { return (a == x && b == y) || (a == y && b == x); };
+  if (pair(u'c', u'k') || pair(u'c', u's') || pair(u's', u'z') || pair(u'f', u'v') || pair(u'd', u't') ||
+      pair(u'g', u'j') || pair(u'm', u'n'))
+    return kLikeSounding;
+  return kEdit;
+}
+
+// The cost of the letter s[i] standing in one word and not in the other.
+double IndelCost(std::u16string_view s, size_t i) {
+  const char16_t c = s[i];
+  if ((i > 0 && s[i - 1] == c) || (i + 1 < s.size() && s[i + 1] == c)) return kDoubling;
+  if (std::u16string_view(u"hwuebktg").find(c) != std::u16string_view::npos) return kSilentLetter;
+  return kEdit;
+}
+
+}  // namespace
+
+double SpellingDistance(std::u16string_view typed, std::u16string_view candidate) {
+  const std::u16string a = LowerCase(typed), b = LowerCase(candidate);
+  const size_t n = a.size(), m = b.size();
+  // d[i][j]: cost of turning a[0..i) into b[0..j) (optimal string alignment).
+  std::vector<double> d((n + 1) * (m + 1));
+  auto at = [&](size_t i, size_t j) -> double& { return d[i * (m + 1) + j]; };
+  for (size_t i = 1; i <= n; ++i) at(i, 0) = at(i - 1, 0) + IndelCost(a, i - 1);
+  for (size_t j = 1; j <= m; ++j) at(0, j) = at(0, j - 1) + IndelCost(b, j - 1);
+  for (size_t i = 1; i <= n; ++i) {
+    for (size_t j = 1; j <= m; ++j) {
+      double best = at(i - 1, j - 1) + SubstitutionCost(a[i - 1], b[j - 1]);
+      best = std::min(best, at(i - 1, j) + IndelCost(a, i - 1));
+      best = std::min(best, at(i, j - 1) + IndelCost(b, j - 1));
+      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1] && a[i - 1] != a[i - 2])
+        best = std::min(best, at(i - 2, j - 2) + (IsVowel(a[i - 1]) && IsVowel(a[i - 2]) ? kVowelSwap : kSwap));
+      at(i, j) = best;
+    }
+  }
+  return at(n, m);
+}
+
+double CorrectionCost(std::u16string_view typed, std::u16string_view candidate, TWordUsages usage) {
+  double cost = SpellingDistance(typed, candidate);
+  const std::u16string typed_key = MakeIndexKey(typed), candidate_key = MakeIndexKey(candidate);
+  if (!typed_key.empty()) {
+    // The simplified spelling keeps the vowels, so it is the stronger sign.
+    if (SpellingKey(typed_key) == SpellingKey(candidate_key))
+      cost -= 0.8;
+    else if (MetaphoneCode(typed_key) == MetaphoneCode(candidate_key))
+      cost -= 0.4;
+  }
+  if (usage & BaseVocabUsage) cost -= 0.3;
+  auto is_upper = [](char16_t c) { return c >= u'A' && c <= u'Z'; };
+  if (!candidate.empty() && is_upper(candidate[0]) && !typed.empty() && !is_upper(typed[0])) cost += 0.8;
+  auto is_phrase = [](std::u16string_view s) { return s.find_first_of(u" -") != std::u16string_view::npos; };
+  if (is_phrase(candidate) && !is_phrase(typed)) cost += 0.8;
+  if (!typed.empty() && !candidate.empty() && LowerChar(typed[0]) != LowerChar(candidate[0])) cost += 0.3;
+  return cost;
+}
+
+void RankCorrections(std::u16string_view typed, std::vector<std::u16string>& words,
+                     const std::function<TWordUsages(std::u16string_view word)>& usage_of) {
+  std::vector<double> cost(words.size());
+  for (size_t i = 0; i < words.size(); ++i) cost[i] = CorrectionCost(typed, words[i], usage_of(words[i]));
+  std::vector<size_t> order(words.size());
+  std::iota(order.begin(), order.end(), 0);
+  std::stable_sort(order.begin(), order.end(), [&](size_t x, size_t y) { return cost[x] < cost[y]; });
+  std::vector<std::u16string> ranked;
+  ranked.reserve(words.size());
+  for (size_t i : order) ranked.push_back(std::move(words[i]));
+  words = std::move(ranked);
+}
+
+}  // namespace lexivo
