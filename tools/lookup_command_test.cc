@@ -2,6 +2,7 @@
 // statuses, bad input and damaged files.
 #include "tools/lookup_command.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -24,8 +25,9 @@ class LookupCommandTest : public ::testing::Test {
 
   // Runs `lookup` on `words`; the exit status, or -2 / -3 for a usage / data error.
   int Lookup(std::vector<std::string> words, bool json = false, bool no_derived = false,
-             const std::string& input = "") {
+             const std::string& input = "", TWordUsage english = TWordUsage::EngInt, bool suggest = false) {
     TLookupOptions options;
+    options.English = english;
     options.Database.Option = db_path_;
     options.Words = std::move(words);
     options.Json = json;
@@ -33,7 +35,7 @@ class LookupCommandTest : public ::testing::Test {
     std::istringstream in(input);
     out_.str("");
     try {
-      return RunLookup(options, in, out_);
+      return suggest ? RunSuggest(options, in, out_) : RunLookup(options, in, out_);
     } catch (const EUsageError& e) {
       error_ = e.what();
       return -kExitUsage;
@@ -57,6 +59,29 @@ TEST_F(LookupCommandTest, ExitStatusSaysWhetherTheWordWasFound) {
   EXPECT_EQ(out_.str().substr(0, 30), "No entry for \"xyzzy\".\nNearest ");
   EXPECT_EQ(Lookup({"-"}, false, false, "xyzzy\ndog\n"), kExitOk) << "line mode reports on each line instead";
   EXPECT_EQ(out_.str().substr(0, 30), R"({"query": "xyzzy", "found": fa)");
+}
+
+TEST_F(LookupCommandTest, SuggestGivesTheHelpForAWord) {
+  EXPECT_EQ(Lookup({"dgo"}, true, false, "", TWordUsage::EngUS, true), kExitNotFound);
+  EXPECT_EQ(out_.str().substr(0, 54), R"({"query": "dgo", "found": false, "corrections": ["dog")") << out_.str();
+  EXPECT_NE(out_.str().find(R"("derived_from": [], "sounds_like": [)"), std::string::npos) << out_.str();
+  EXPECT_EQ(Lookup({"dog"}, true, false, "", TWordUsage::EngUS, true), kExitOk);
+  EXPECT_EQ(out_.str().substr(0, 31), R"({"query": "dog", "found": true,)");
+  EXPECT_EQ(Lookup({"-"}, true, false, "dgo\n\ndog\n", TWordUsage::EngUS, true), kExitOk);
+  const std::string lines = out_.str();
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 3) << "one object a line, errors included";
+  // The lookup of a word that is not found carries the same help.
+  EXPECT_EQ(Lookup({"dgo"}), kExitNotFound);
+  EXPECT_NE(out_.str().find("\nTry: dog"), std::string::npos) << out_.str();
+}
+
+TEST_F(LookupCommandTest, TheEnglishVarietyRespellsAndFiltersTheEntry) {
+  EXPECT_EQ(Lookup({"colour"}, false, false, "", TWordUsage::EngUK), kExitOk);
+  EXPECT_NE(out_.str().find("\"a white colour is made"), std::string::npos) << out_.str();
+  EXPECT_EQ(out_.str().find("color", out_.str().find('\n')), std::string::npos) << "US words hidden: " << out_.str();
+  EXPECT_EQ(Lookup({"colour"}, false, false, "", TWordUsage::EngUS), kExitOk);
+  EXPECT_NE(out_.str().find("Synonyms: color, coloring\n"), std::string::npos) << out_.str();
+  EXPECT_EQ(out_.str().find("colouring"), std::string::npos) << "British words hidden: " << out_.str();
 }
 
 TEST_F(LookupCommandTest, DerivedFormsCanBeSwitchedOff) {
@@ -123,3 +148,4 @@ TEST_F(LookupCommandTest, NearestMarksWhereTheWordStands) {
 
 }  // namespace
 }  // namespace lexivo
+
