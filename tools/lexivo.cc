@@ -159,7 +159,7 @@ int Run(int argc, char** argv) {
     suggest_options.English = english;
     code = RunSuggest(suggest_options, std::cin, std::cout);
   } else if (nearest->parsed()) {
-    code = RunNearest(TDatabaseSearch::FromEnvironment(db_option), nearest_words, above_below, std::cout);
+    code = RunNearest(TDatabaseSearch::FromEnvironment(db_option), nearest_words, above_below, std::cout, english);
   } else if (build_db->parsed()) {
     if (build_db->count("--out") == 0) build.OutFile = BuildTarget(db_option);
     if (build_db->count("--data") == 0) build.DataDir = DefaultDataDir();

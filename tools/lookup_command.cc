@@ -101,11 +101,10 @@ int RunSuggest(const TLookupOptions& options, std::istream& in, std::ostream& ou
 }
 
 int RunNearest(const TDatabaseSearch& database, const std::vector<std::string>& words, int above_below,
-               std::ostream& out) {
+               std::ostream& out, TWordUsage english) {
   const std::u16string query = NormaliseQuery(JoinWords(words));
-  TLxDatabase db;
-  OpenDatabase(db, LocateDatabase(database));
-  const TNearestWords near = NearestWords(db, query, above_below);
+  TLexivoSession session(LocateDatabase(database), english);
+  const TNearestWords near = NearestWords(session.Db, query, above_below, session.Filter);
   for (size_t i = 0; i < near.Words.size(); ++i)
     out << (static_cast<int>(i) == near.Position ? "> " : "  ") << PrintableText(near.Words[i]) << '\n';
   return near.Words.empty() ? kExitNotFound : kExitOk;

@@ -51,7 +51,7 @@ int RunLookup(const TLookupOptions& options, std::istream& in, std::ostream& out
 // side, the line where the word stands or would stand marked "> ". kExitOk, or
 // kExitNotFound when the index is empty. Throws as RunLookup.
 int RunNearest(const TDatabaseSearch& database, const std::vector<std::string>& words, int above_below,
-               std::ostream& out);
+               std::ostream& out, TWordUsage english = TWordUsage::EngInt);
 
 // `suggest`: the help for a word (see HelpForWord) as text or JSON; kExitOk when the word
 // is found, kExitNotFound when not. With Words {"-"}: one JSON object per line of `in`.

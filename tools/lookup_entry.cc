@@ -107,7 +107,7 @@ std::u16string NormaliseQuery(std::string_view utf8) {
   return query;
 }
 
-TNearestWords NearestWords(TLxDatabase& db, std::u16string_view word, int above_below) {
+TNearestWords NearestWords(TLxDatabase& db, std::u16string_view word, int above_below, const TUsageFilter& filter) {
   TNearestWords out;
   {
     TDataFileOpen open(db);
@@ -118,8 +118,12 @@ TNearestWords NearestWords(TLxDatabase& db, std::u16string_view word, int above_
   if (pos < 0 || around.empty()) return out;
   const int begin = std::max(0, pos - above_below);
   const int end = std::min(static_cast<int>(around.size()), pos + above_below + 1);
-  for (int i = begin; i < end; ++i) out.Words.push_back(std::move(around[static_cast<size_t>(i)].Word));
-  out.Position = pos - begin;
+  for (int i = begin; i < end; ++i) {
+    if (i == pos) out.Position = static_cast<int>(out.Words.size());
+    TTaggedWord& w = around[static_cast<size_t>(i)];
+    if (filter.WordVisible(w.Usage)) out.Words.push_back(std::move(w.Word));
+  }
+  if (pos >= end) out.Position = static_cast<int>(out.Words.size());
   return out;
 }
 
@@ -146,7 +150,7 @@ TEntry LookupEntry(TLxDatabase& db, std::u16string_view query, int nearest_count
   if (!entry.Found) {
     if (nearest_count > 0) {
       // A window of nearest_count words with the query's place in the middle.
-      TNearestWords near = NearestWords(db, query, nearest_count);
+      TNearestWords near = NearestWords(db, query, nearest_count, filter);
       const int size = static_cast<int>(near.Words.size());
       const int begin = std::clamp(near.Position - nearest_count / 2, 0, std::max(0, size - nearest_count));
       const int end = std::min(size, begin + nearest_count);

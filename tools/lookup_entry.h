@@ -54,13 +54,15 @@ struct TEntry {
 std::u16string NormaliseQuery(std::string_view utf8);
 
 // Headwords around `word` in index order and the position at which `word` stands or
-// would stand; at most `above_below` words on either side of it. Position -1 and no
-// words when the index is empty. Throws ELxError for an unreadable database.
+// would stand; at most `above_below` words on either side of it, less those `filter`
+// hides. Position -1 and no words when the index is empty. Throws ELxError for an
+// unreadable database.
 struct TNearestWords {
   std::vector<std::u16string> Words;
   int Position = -1;
 };
-TNearestWords NearestWords(TLxDatabase& db, std::u16string_view word, int above_below);
+TNearestWords NearestWords(TLxDatabase& db, std::u16string_view word, int above_below,
+                           const TUsageFilter& filter = TUsageFilter());
 
 // Looks `query` up (with the database's current options) and gathers the entry for a
 // reader of the filter's English variety: definitions and examples respelled for it,

@@ -15,6 +15,11 @@ namespace {
 // thousands of candidates for it (doubling is quadratic in the length).
 constexpr size_t kMaxCorrectedLength = 60;
 
+// Adding and replacing letters tries 52 candidates a letter; ordinary words are shorter.
+constexpr size_t kMaxEditedLength = 24;
+// The spell checker's search grows with the word; longer input is not worth its time.
+constexpr size_t kMaxSpellCheckedLength = 30;
+
 constexpr std::u16string_view kDoublingLetters = u"bcdefglmnprstz";
 
 bool IsCapitalVowel(char16_t c) { return c == u'A' || c == u'E' || c == u'I' || c == u'O' || c == u'U'; }
@@ -155,6 +160,7 @@ void TCorrectionGuesser::TryDeletions(TRun& run) {
 // lower-case letters: the slips this repairs are typing slips in ordinary words.
 void TCorrectionGuesser::TryInsertionsAndReplacements(TRun& run) {
   const std::u16string w = run.Word;
+  if (w.size() > kMaxEditedLength) return;
   if (!std::all_of(w.begin(), w.end(), [](char16_t c) { return c >= u'a' && c <= u'z'; })) return;
   for (size_t i = 0; i <= w.size(); ++i) {
     for (char16_t c = u'a'; c <= u'z'; ++c) {
@@ -177,6 +183,7 @@ bool TCorrectionGuesser::AnyClose(const TRun& run) const {
 }
 
 void TCorrectionGuesser::TrySpellChecker(TRun& run) {
+  if (run.Word.size() > kMaxSpellCheckedLength) return;
   TSpellChecker* checker = FSpellCheckerSource ? FSpellCheckerSource() : nullptr;
   if (checker == nullptr || !checker->IsMisspelt(run.Word)) return;
   int kept = 0;
