@@ -178,7 +178,7 @@ void TCorrectionGuesser::TryInsertionsAndReplacements(TRun& run) {
 
 bool TCorrectionGuesser::AnyClose(const TRun& run) const {
   return std::any_of(run.Results.begin(), run.Results.end(), [&](const std::u16string& r) {
-    return CorrectionCost(run.Word, r, 0) <= kCloseCorrectionCost;
+    return CorrectionCost(run.Word, TCorrectionCandidate{r, 0, false}) <= kCloseCorrectionCost;
   });
 }
 
@@ -196,8 +196,10 @@ void TCorrectionGuesser::TrySpellChecker(TRun& run) {
 
 void TCorrectionGuesser::GuessCorrections(std::u16string_view word, std::vector<std::u16string>& results,
                                           bool no_check, bool all_rules) {
+  FRuleCorrections = 0;
   if (word.size() <= 2 || word.size() > kMaxCorrectedLength) return;
   if (word.find_first_of(u"?*\\[") != std::u16string_view::npos) return;
+  const size_t first = results.size();
   TCandidateLookup lookup(FDb, FFilter);
   lookup.Open();  // the morphology lists are needed even when nothing is checked
   TRun run{std::u16string(word), results, no_check, lookup, {}};
@@ -223,6 +225,7 @@ void TCorrectionGuesser::GuessCorrections(std::u16string_view word, std::vector<
       if (results.empty() || all_rules) RunRules(run, TRuleGroup::D);
     }
   }
+  FRuleCorrections = results.size() - first;
   TryDoubledLetters(run);
   TrySwaps(run);
   TryDeletions(run);

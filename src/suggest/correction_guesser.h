@@ -45,6 +45,9 @@ class TCorrectionGuesser {
   // followed by the words that sound alike. Throws ELxError for an unreadable database.
   void GuessCorrections(std::u16string_view word, std::vector<std::u16string>& results, bool no_check,
                         bool all_rules);
+  // How many corrections the last run appended before the letter edits: those came
+  // from the words of a phrase, re-inflection and the catalogue of confusions.
+  size_t RuleCorrections() const { return FRuleCorrections; }
 
  private:
   // The state of one run.
@@ -72,6 +75,7 @@ class TCorrectionGuesser {
   const TUsageFilter& FFilter;
   TSpellCheckerSource FSpellCheckerSource;
   TSoundsLikeSource FSoundsLike;
+  size_t FRuleCorrections = 0;
 };
 
 }  // namespace lexivo

@@ -63,7 +63,8 @@ double SpellingDistance(std::u16string_view typed, std::u16string_view candidate
   return at(n, m);
 }
 
-double CorrectionCost(std::u16string_view typed, std::u16string_view candidate, TWordUsages usage) {
+double CorrectionCost(std::u16string_view typed, const TCorrectionCandidate& c) {
+  const std::u16string& candidate = c.Word;
   double cost = SpellingDistance(typed, candidate);
   const std::u16string typed_key = MakeIndexKey(typed), candidate_key = MakeIndexKey(candidate);
   if (!typed_key.empty()) {
@@ -73,7 +74,8 @@ double CorrectionCost(std::u16string_view typed, std::u16string_view candidate, 
     else if (MetaphoneCode(typed_key) == MetaphoneCode(candidate_key))
       cost -= 0.4;
   }
-  if (usage & BaseVocabUsage) cost -= 0.3;
+  if (c.Usage & BaseVocabUsage) cost -= 0.3;
+  if (c.FromRules) cost -= 0.5;
   auto is_upper = [](char16_t c) { return c >= u'A' && c <= u'Z'; };
   if (!candidate.empty() && is_upper(candidate[0]) && !typed.empty() && !is_upper(typed[0])) cost += 0.8;
   auto is_phrase = [](std::u16string_view s) { return s.find_first_of(u" -") != std::u16string_view::npos; };
@@ -82,17 +84,16 @@ double CorrectionCost(std::u16string_view typed, std::u16string_view candidate, 
   return cost;
 }
 
-void RankCorrections(std::u16string_view typed, std::vector<std::u16string>& words,
-                     const std::function<TWordUsages(std::u16string_view word)>& usage_of) {
-  std::vector<double> cost(words.size());
-  for (size_t i = 0; i < words.size(); ++i) cost[i] = CorrectionCost(typed, words[i], usage_of(words[i]));
-  std::vector<size_t> order(words.size());
+void RankCorrections(std::u16string_view typed, std::vector<TCorrectionCandidate>& candidates) {
+  std::vector<double> cost(candidates.size());
+  for (size_t i = 0; i < candidates.size(); ++i) cost[i] = CorrectionCost(typed, candidates[i]);
+  std::vector<size_t> order(candidates.size());
   std::iota(order.begin(), order.end(), 0);
   std::stable_sort(order.begin(), order.end(), [&](size_t x, size_t y) { return cost[x] < cost[y]; });
-  std::vector<std::u16string> ranked;
-  ranked.reserve(words.size());
-  for (size_t i : order) ranked.push_back(std::move(words[i]));
-  words = std::move(ranked);
+  std::vector<TCorrectionCandidate> ranked;
+  ranked.reserve(candidates.size());
+  for (size_t i : order) ranked.push_back(std::move(candidates[i]));
+  candidates = std::move(ranked);
 }
 
 }  // namespace lexivo

@@ -53,15 +53,17 @@ TNotFoundHelp TSuggestionFlow::NotFoundHelp(std::u16string_view word) {
   for (const std::u16string& w : help.SoundsLike)
     if (SpellingDistance(word, w) <= 2 * kCloseCorrectionCost && !HasIgnoringCase(corrections, w))
       corrections.push_back(w);
+  std::vector<TCorrectionCandidate> ranked;
   TCandidateLookup lookup(FDb, FFilter);
-  RankCorrections(word, corrections, [&](std::u16string_view w) {
-    lookup.Find(w, kAllWordTypes, true);
-    return lookup.LastUsage;
-  });
-  for (std::u16string& c : corrections) {
+  for (size_t i = 0; i < corrections.size(); ++i) {
+    lookup.Find(corrections[i], kAllWordTypes, true);
+    ranked.push_back({std::move(corrections[i]), lookup.LastUsage, i < FCorrections.RuleCorrections()});
+  }
+  RankCorrections(word, ranked);
+  for (TCorrectionCandidate& c : ranked) {
     const bool shown = std::any_of(help.DerivedFrom.begin(), help.DerivedFrom.end(),
-                                   [&](const TBaseWord& b) { return b.Word == c; });
-    if (!shown) help.Corrections.push_back(std::move(c));
+                                   [&](const TBaseWord& b) { return b.Word == c.Word; });
+    if (!shown) help.Corrections.push_back(std::move(c.Word));
   }
   return help;
 }
