@@ -1,0 +1,45 @@
+#include "suggest/correction_ranking.h"
+
+#include <gtest/gtest.h>
+
+namespace lexivo {
+namespace {
+
+TEST(CorrectionRanking, CommonSlipsCostLessThanOtherEdits) {
+  struct Case {
+    const char16_t* typed;
+    const char16_t* closer;
+    const char16_t* farther;
+  } cases[] = {
+      {u"adress", u"address", u"dress"},       // a letter undoubled, not one dropped
+      {u"peice", u"piece", u"peace"},          // two vowels swapped, not one changed
+      {u"diferent", u"different", u"deferent"},
+      {u"gost", u"ghost", u"gist"},            // a silent letter left out
+  };
+  for (const Case& c : cases)
+    EXPECT_LT(SpellingDistance(c.typed, c.closer), SpellingDistance(c.typed, c.farther))
+        << "case " << (&c - cases);
+  EXPECT_EQ(SpellingDistance(u"Colour", u"colour"), 0) << "letter case is ignored";
+  EXPECT_EQ(SpellingDistance(u"", u""), 0);
+  EXPECT_EQ(SpellingDistance(u"", u"xy"), 2);
+}
+
+TEST(CorrectionRanking, NamesAndPhrasesYieldToOrdinaryWords) {
+  std::vector<TCorrectionCandidate> c = {{u"Carrere", 0, false}, {u"do it", 0, false}, {u"career", 0, false}};
+  RankCorrections(u"carrer", c);
+  EXPECT_EQ(c.front().Word, u"career");
+  // Equal costs keep the order found.
+  std::vector<TCorrectionCandidate> same = {{u"bat", 0, false}, {u"bet", 0, false}};
+  RankCorrections(u"bit", same);
+  EXPECT_EQ(same.front().Word, u"bat");
+  // A known confusion and a basic word outrank a plain edit at the same distance.
+  std::vector<TCorrectionCandidate> known = {{u"bat", 0, false}, {u"bet", 0, true}};
+  RankCorrections(u"bit", known);
+  EXPECT_EQ(known.front().Word, u"bet");
+  std::vector<TCorrectionCandidate> basic = {{u"bat", 0, false}, {u"bet", BaseVocabUsage, false}};
+  RankCorrections(u"bit", basic);
+  EXPECT_EQ(basic.front().Word, u"bet");
+}
+
+}  // namespace
+}  // namespace lexivo
