@@ -87,8 +87,10 @@ void TIndexDiskRec::ConvertFromDisk(std::span<const uint8_t> bytes, const TDataC
     rec->Word = std::move(e);
     FCompWordsAndDat.push_back(Line{std::move(key), std::move(rec)});
   }
-  std::stable_sort(FCompWordsAndDat.begin(), FCompWordsAndDat.end(),
-                   [](const Line& a, const Line& b) { return a.Key < b.Key; });
+  // The builder writes buckets in key order; only a bucket of another origin is sorted.
+  auto by_key = [](const Line& a, const Line& b) { return a.Key < b.Key; };
+  if (!std::is_sorted(FCompWordsAndDat.begin(), FCompWordsAndDat.end(), by_key))
+    std::stable_sort(FCompWordsAndDat.begin(), FCompWordsAndDat.end(), by_key);
 }
 
 void TIndexDiskRec::WriteToStream(TByteWriter& s, const TDataCompressor& comp) const {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/index_key.h"
 #include "morph/word_morpher.h"
 #include "suggest/candidate_lookup.h"
 #include "suggest/correction_ranking.h"
@@ -157,23 +158,47 @@ void TCorrectionGuesser::TryDeletions(TRun& run) {
 }
 
 // One letter added anywhere, or one letter replaced, from a to z. Only for words of
-// lower-case letters: the slips this repairs are typing slips in ordinary words.
+// lower-case letters: the slips this repairs are typing slips in ordinary words. The
+// candidates are looked up as headwords only (reading each of some 500 candidates as
+// an inflected form would cost more than all the other rules together), and in index
+// order, so that each bucket of the index is read once; they are offered in the order
+// made.
 void TCorrectionGuesser::TryInsertionsAndReplacements(TRun& run) {
   const std::u16string w = run.Word;
   if (w.size() > kMaxEditedLength) return;
   if (!std::all_of(w.begin(), w.end(), [](char16_t c) { return c >= u'a' && c <= u'z'; })) return;
+  std::vector<std::u16string> made;
+  auto add = [&](std::u16string s) {
+    if (run.Tried.insert(UpperCase(s)).second) made.push_back(std::move(s));
+  };
   for (size_t i = 0; i <= w.size(); ++i) {
     for (char16_t c = u'a'; c <= u'z'; ++c) {
       std::u16string s = w;
       s.insert(i, 1, c);
-      TryCandidate(run, s, true);
+      add(std::move(s));
       if (i < w.size() && c != w[i]) {
         s = w;
         s[i] = c;
-        TryCandidate(run, s, true);
+        add(std::move(s));
       }
     }
   }
+  if (run.NoCheck) {
+    for (std::u16string& s : made) run.Results.push_back(std::move(s));
+    return;
+  }
+  std::vector<std::u16string> keys(made.size());
+  std::vector<size_t> order(made.size());
+  for (size_t i = 0; i < made.size(); ++i) {
+    keys[i] = MakeIndexKey(made[i]);
+    order[i] = i;
+  }
+  std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return keys[a] < keys[b]; });
+  std::vector<std::u16string> found(made.size());
+  for (size_t i : order)
+    if (run.Lookup.Find(made[i], kAllWordTypes, false)) found[i] = run.Lookup.Spelling(made[i]);
+  for (std::u16string& f : found)
+    if (!f.empty() && !ContainsIgnoringCase(run.Results, f)) run.Results.push_back(std::move(f));
 }
 
 bool TCorrectionGuesser::AnyClose(const TRun& run) const {

@@ -59,6 +59,8 @@ class TCorrectionGuesser {
     std::unordered_set<std::u16string> Tried;  // upper-cased candidates
   };
 
+  // Looks the candidate up (with the roots of inflected forms) and appends it when
+  // found; true when it was appended as a new correction.
   bool TryCandidate(TRun& run, std::u16string_view candidate, bool check);
   bool Substitute(TRun& run, std::u16string_view search, std::u16string_view replace, TRuleWhere where,
                   int lowest, bool both, char16_t not_after, bool not_after_capital_vowel);
