@@ -42,7 +42,7 @@ std::vector<std::vector<std::u16string>> FindGroups(std::string_view h, const st
     const size_t after = pos + needle.size();
     if (close > after)
       for (std::u16string& m : SplitMembers(h.substr(after, close - after))) members.push_back(std::move(m));
-    groups.push_back(std::move(members));
+    if (!members.empty()) groups.push_back(std::move(members));
     from = close + 1;
   }
   return groups;

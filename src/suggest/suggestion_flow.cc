@@ -109,20 +109,24 @@ std::vector<std::u16string> TSuggestionFlow::MatchItems(std::u16string_view t) {
     separator = items.size();
     items.push_back(u"-");
   }
+  // Words already listed (a correction may also be a prefix match) are not repeated.
+  auto add = [&](const std::u16string& w) {
+    if (!HasIgnoringCase(items, w)) items.push_back(w);
+  };
   std::vector<TBaseWord> base;
   FBaseWords.GuessBaseWords(t, base);
   std::vector<std::u16string> d;
   for (const TBaseWord& w : base) {
-    items.push_back(w.Word);
+    add(w.Word);
     d.push_back(w.Word);
   }
   std::vector<std::u16string> c;
   FCorrections.GuessCorrections(t, c, false, false);
   d.emplace_back(t);
   for (const std::u16string& w : c)
-    if (!HasIgnoringCase(d, w)) items.push_back(w);
+    if (!HasIgnoringCase(d, w)) add(w);
   for (const std::u16string& w : near)
-    if (!HasIgnoringCase(d, w) && !HasIgnoringCase(c, w)) items.push_back(w);
+    if (!HasIgnoringCase(d, w) && !HasIgnoringCase(c, w)) add(w);
   // A separator with nothing after it goes again.
   if (separator != std::u16string::npos && separator + 1 == items.size()) items.erase(items.begin() + separator);
   return items;

@@ -41,7 +41,8 @@ class TSuggestionFlow {
   // The type-ahead list for the trimmed typed text `t`: the visible index words that
   // begin with it (a phrase completes phrases with its first blank at the same place, or
   // phrases beginning with it as a whole word); while fewer than 8, a "-" separator,
-  // the base words, the corrections and words of near spelling. Throws ELxError.
+  // the base words, the corrections and words of near spelling; no word twice.
+  // Throws ELxError.
   std::vector<std::u16string> MatchItems(std::u16string_view t);
 
   // Corrections with every rule group run, followed by the words that sound alike
