@@ -6,7 +6,9 @@
 // word that is not found, one benchmark per misspelling (BM_NotFoundHelp/<word>) and one
 // that times every misspelling once per pass and reports the median, 95th percentile and
 // maximum (BM_NotFoundHelpPercentiles); the respelling of a definition for British
-// readers; the type-ahead list for a two-letter prefix. The spell checker is not used.
+// readers; the type-ahead list for a two-letter prefix. The spell checker is not used
+// there. BM_NotFoundHelpWholeList times every word of bench/misspellings.txt once per
+// pass with the US English reader and hunspell, as `lexivo --english us suggest` runs.
 //
 //   LEXIVO_REAL_DB=build/release/lexivo.lx6 build/release/suggest_bench
 #include <benchmark/benchmark.h>
@@ -16,6 +18,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <exception>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,6 +26,7 @@
 #include "engine/index_key.h"
 #include "engine/lx_database.h"
 #include "morph/usage_filter.h"
+#include "platform/linux/hunspell_spell_checker.h"
 #include "suggest/metaphone.h"
 #include "suggest/spelling_key.h"
 #include "suggest/suggestion_flow.h"
@@ -135,6 +139,47 @@ void BM_NotFoundHelpPercentiles(benchmark::State& state) {
   state.counters["words"] = static_cast<double>(kMisspellings.size());
 }
 BENCHMARK(BM_NotFoundHelpPercentiles)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// Every misspelling of the benchmark list, with the US reader and the spell checker.
+void BM_NotFoundHelpWholeList(benchmark::State& state) {
+  RealDictionary& real = Real();
+  if (!real.error.empty()) {
+    state.SkipWithError(real.error.c_str());
+    return;
+  }
+  std::vector<std::u16string> words;
+  std::ifstream list(LEXIVO_SOURCE_DIR "/bench/misspellings.txt");
+  for (std::string line; std::getline(list, line);)
+    if (!line.empty() && line[0] != '#') words.push_back(lexivo::U16(line.substr(0, line.find('\t'))));
+  if (words.empty()) {
+    state.SkipWithError("bench/misspellings.txt is missing or empty");
+    return;
+  }
+  lexivo::TUsageFilter us;
+  us.SetShowOpt(lexivo::TLocaleShowOpt::HideOtherLocales);
+  us.SetEnglishLanguage(lexivo::TWordUsage::EngUS);
+  lexivo::TSuggestionFlow flow(real.db, us);
+  auto checker = lexivo::CreateSpellChecker(true);
+  flow.SetSpellChecker([&checker] { return checker.get(); });
+  for (const auto& w : words) flow.NotFoundHelp(w);
+  using Clock = std::chrono::steady_clock;
+  std::vector<double> ms;
+  for (auto _ : state) {
+    for (const auto& w : words) {
+      const Clock::time_point start = Clock::now();
+      benchmark::DoNotOptimize(flow.NotFoundHelp(w));
+      ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    }
+  }
+  std::sort(ms.begin(), ms.end());
+  const auto at = [&ms](double q) { return ms[static_cast<size_t>(q * static_cast<double>(ms.size() - 1))]; };
+  state.counters["median_ms"] = at(0.5);
+  state.counters["p90_ms"] = at(0.90);
+  state.counters["p95_ms"] = at(0.95);
+  state.counters["max_ms"] = ms.back();
+  state.counters["words"] = static_cast<double>(words.size());
+}
+BENCHMARK(BM_NotFoundHelpWholeList)->Iterations(2)->Unit(benchmark::kMillisecond);
 
 // A definition of 20 words with six US spellings, respelt for British readers.
 void BM_TranslateDefinition(benchmark::State& state) {
