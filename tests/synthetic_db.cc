@@ -262,4 +262,14 @@ TempDir::~TempDir() {
   std::filesystem::remove_all(dir_, ec);
 }
 
+const std::string& SharedSyntheticDbPath() {
+  static const TempDir dir;
+  static const std::string path = [] {
+    std::string p = dir.File("shared.lx6");
+    BuildSyntheticDb(p);
+    return p;
+  }();
+  return path;
+}
+
 }  // namespace lexivo::testing

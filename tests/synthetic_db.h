@@ -43,6 +43,10 @@ class TempDir {
   std::string dir_;
 };
 
+// The path of a synthetic database built on first use and shared by every test of the
+// program (read-only); its folder goes when the program ends.
+const std::string& SharedSyntheticDbPath();
+
 }  // namespace lexivo::testing
 
 #endif  // LEXIVO_TESTS_SYNTHETIC_DB_H_

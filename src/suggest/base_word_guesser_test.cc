@@ -23,16 +23,7 @@ std::vector<std::u16string> Words(const std::vector<TBaseWord>& found) {
 
 class BaseWordGuesserTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    dir_ = new testing::TempDir();
-    path_ = dir_->File("synthetic.lx6");
-    testing::BuildSyntheticDb(path_);
-  }
-  static void TearDownTestSuite() {
-    delete dir_;
-    dir_ = nullptr;
-  }
-  void SetUp() override { db_.SetDatabaseFileName(path_); }
+  void SetUp() override { db_.SetDatabaseFileName(testing::SharedSyntheticDbPath()); }
 
   std::vector<TBaseWord> Guess(std::u16string_view word) {
     std::vector<TBaseWord> out;
@@ -40,15 +31,10 @@ class BaseWordGuesserTest : public ::testing::Test {
     return out;
   }
 
-  static testing::TempDir* dir_;
-  static std::string path_;
   TLxDatabase db_;
   TUsageFilter filter_;
   TBaseWordGuesser guesser_{db_, filter_};
 };
-
-testing::TempDir* BaseWordGuesserTest::dir_ = nullptr;
-std::string BaseWordGuesserTest::path_;
 
 TEST_F(BaseWordGuesserTest, FindsTheWordsAnAffixWasAddedTo) {
   const struct {

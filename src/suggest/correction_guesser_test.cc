@@ -17,16 +17,7 @@ namespace {
 
 class CorrectionGuesserTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    dir_ = new testing::TempDir();
-    path_ = dir_->File("synthetic.lx6");
-    testing::BuildSyntheticDb(path_);
-  }
-  static void TearDownTestSuite() {
-    delete dir_;
-    dir_ = nullptr;
-  }
-  void SetUp() override { db_.SetDatabaseFileName(path_); }
+  void SetUp() override { db_.SetDatabaseFileName(testing::SharedSyntheticDbPath()); }
 
   std::vector<std::u16string> Guess(std::u16string_view word, bool no_check = false, bool all_rules = false) {
     std::vector<std::u16string> out;
@@ -34,15 +25,10 @@ class CorrectionGuesserTest : public ::testing::Test {
     return out;
   }
 
-  static testing::TempDir* dir_;
-  static std::string path_;
   TLxDatabase db_;
   TUsageFilter filter_;
   TCorrectionGuesser guesser_{db_, filter_};
 };
-
-testing::TempDir* CorrectionGuesserTest::dir_ = nullptr;
-std::string CorrectionGuesserTest::path_;
 
 bool Has(const std::vector<std::u16string>& list, std::u16string_view w) {
   return std::find(list.begin(), list.end(), w) != list.end();

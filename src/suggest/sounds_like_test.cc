@@ -69,25 +69,11 @@ TEST(SoundsLikeInfoTest, MalformedListsAndWordsFindNoWrongGroup) {
 
 class GetSoundsLikeTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    dir_ = new testing::TempDir();
-    path_ = dir_->File("synthetic.lx6");
-    testing::BuildSyntheticDb(path_);
-  }
-  static void TearDownTestSuite() {
-    delete dir_;
-    dir_ = nullptr;
-  }
-  void SetUp() override { db_.SetDatabaseFileName(path_); }
+  void SetUp() override { db_.SetDatabaseFileName(testing::SharedSyntheticDbPath()); }
 
-  static testing::TempDir* dir_;
-  static std::string path_;
   TLxDatabase db_;
   TUsageFilter filter_;
 };
-
-testing::TempDir* GetSoundsLikeTest::dir_ = nullptr;
-std::string GetSoundsLikeTest::path_;
 
 bool Has(const Words& list, std::u16string_view w) { return std::find(list.begin(), list.end(), w) != list.end(); }
 
