@@ -165,7 +165,8 @@ void TCorrectionGuesser::TryDeletions(TRun& run) {
 // made.
 void TCorrectionGuesser::TryInsertionsAndReplacements(TRun& run) {
   const std::u16string w = run.Word;
-  if (w.size() > kMaxEditedLength) return;
+  // Unchecked, some 500 candidates would only flood the caller's own check.
+  if (run.NoCheck || w.size() > kMaxEditedLength) return;
   if (!std::all_of(w.begin(), w.end(), [](char16_t c) { return c >= u'a' && c <= u'z'; })) return;
   std::vector<std::u16string> made;
   auto add = [&](std::u16string s) {
@@ -182,10 +183,6 @@ void TCorrectionGuesser::TryInsertionsAndReplacements(TRun& run) {
         add(std::move(s));
       }
     }
-  }
-  if (run.NoCheck) {
-    for (std::u16string& s : made) run.Results.push_back(std::move(s));
-    return;
   }
   std::vector<std::u16string> keys(made.size());
   std::vector<size_t> order(made.size());
