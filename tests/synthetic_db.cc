@@ -180,7 +180,7 @@ SyntheticDb BuildSyntheticDb(const std::string& path, int entries_per_bucket) {
   m.AdjEnds = "\nHAPPI\nFIN\nQUICK\n";
   m.DoubleLetterVerbs = "\nSTOP\nSET\n";
   m.DoubleLetterVerbsUK = "\nTRAVEL\n";
-  m.EnglishTranslations = "color=colour\ncoloring=colouring\n";
+  m.SetEnglishTranslations("color=colour\ncoloring=colouring\n");
   m.Homonyms = ",,dog,dogg,,bare,bear,,";
   writer.Trailer().MinLxVersion = 821;
   writer.Trailer().PronSoundEnds = {30, 0};

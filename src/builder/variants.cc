@@ -235,7 +235,7 @@ int64_t AddSpellingVariants(TLexicon& lex, const TBuildOptions& options) {
     if (LabelHeadword(lex, uk_word, UsageBit(TWordUsage::EngUK) | (ca.count(uk_word) ? canada : 0), us_word))
       labelled.insert(uk_word);
   }
-  lex.Morpher.EnglishTranslations = std::move(list);
+  lex.Morpher.SetEnglishTranslations(std::move(list));
 
   const std::set<std::u16string> base =
       ReadLists(files, {"english", "american", "british", "british_z", "canadian", "australian"},

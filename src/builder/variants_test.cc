@@ -94,7 +94,7 @@ TEST_F(SpellingVariants, PairsLabelsAndBaseVocabulary) {
 
   EXPECT_EQ(AddSpellingVariants(lex_, options_), 6);
   // Sorted by US word, ordinally (capitals first); ";" where Canada spells it the US way.
-  EXPECT_EQ(lex_.Morpher.EnglishTranslations,
+  EXPECT_EQ(lex_.Morpher.EnglishTranslations(),
             "Americanize=Americanise\n"
             "analyze=;analyse\n"
             "center=centre\n"
@@ -134,7 +134,7 @@ TEST(SpellingVariantsInstalled, FamousPairs) {
   AddSpellingVariants(lex, options);
   for (const char* line : {"\ncolor=colour\n", "\ncenter=centre\n", "\ntraveled=travelled\n",
                            "\napologize=;apologise\n", "\ncatalog=catalogue\n", "\ndefense=defence\n"})
-    EXPECT_NE(("\n" + lex.Morpher.EnglishTranslations).find(line), std::string::npos) << line;
+    EXPECT_NE(("\n" + lex.Morpher.EnglishTranslations()).find(line), std::string::npos) << line;
 }
 
 }  // namespace

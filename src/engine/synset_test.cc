@@ -324,7 +324,7 @@ TEST(SynsetWords, PartOfSpeechNames) {
 class SynsetExamples : public ::testing::Test {
  protected:
   SynsetExamples() {
-    morpher_.EnglishTranslations = "color=colour\n";
+    morpher_.SetEnglishTranslations("color=colour\n");
     s_ = Load(TextRecord(
         "car;auto:a motor vehicle\n"
         "the car is red\n"

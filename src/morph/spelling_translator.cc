@@ -15,19 +15,28 @@ bool IsWordChar(char16_t c) { return c <= 0xFF && IndexFoldTable[c] != 0; }
 
 }  // namespace
 
-TSpellingTranslator::TSpellingTranslator(std::string_view pairs_utf8) : FSource(pairs_utf8) {
-  for (const std::u16string& line : SplitLines(Utf8ToUtf16(pairs_utf8))) {
-    size_t eq = line.find(u'=');
-    if (eq == std::u16string::npos) continue;
-    TPair pair{line.substr(0, eq), line.substr(eq + 1)};
+TSpellingTranslator::TSpellingTranslator(std::string_view pairs_utf8)
+    : FText(Utf8ToUtf16(pairs_utf8)) {
+  const std::u16string_view text = FText;
+  size_t i = 0;
+  while (i < text.size()) {
+    size_t end = text.find_first_of(u"\r\n", i);
+    if (end == std::u16string_view::npos) end = text.size();
+    const std::u16string_view line = text.substr(i, end - i);
+    // CR LF ends one line, not two.
+    i = end + (end + 1 < text.size() && text[end] == u'\r' && text[end + 1] == u'\n' ? 2 : 1);
+    const size_t eq = line.find(u'=');
+    if (eq == std::u16string_view::npos) continue;
+    const TPair pair{line.substr(0, eq), line.substr(eq + 1)};
     if (pair.US.empty() || pair.UK.empty() || pair.UK == u";") continue;
-    FPairs.push_back(std::move(pair));
+    FPairs.push_back(pair);
   }
-  std::stable_sort(FPairs.begin(), FPairs.end(),
-                   [](const TPair& a, const TPair& b) { return a.US < b.US; });
+  // The builder stores the list sorted; another list is sorted here.
+  auto by_us = [](const TPair& a, const TPair& b) { return a.US < b.US; };
+  if (!std::is_sorted(FPairs.begin(), FPairs.end(), by_us)) std::stable_sort(FPairs.begin(), FPairs.end(), by_us);
 }
 
-const std::u16string* TSpellingTranslator::Find(std::u16string_view word) const {
+const std::u16string_view* TSpellingTranslator::Find(std::u16string_view word) const {
   auto it = std::lower_bound(FPairs.begin(), FPairs.end(), word,
                              [](const TPair& p, std::u16string_view w) { return p.US < w; });
   if (it == FPairs.end() || it->US != word) return nullptr;
@@ -53,7 +62,7 @@ std::u16string TSpellingTranslator::Translate(std::u16string_view s, TWordUsage 
     size_t end = start;
     while (end < n && IsWordChar(s[end])) ++end;
     std::u16string_view word = s.substr(start, end - start);
-    const std::u16string* uk = Find(word);
+    const std::u16string_view* uk = Find(word);
     std::u16string_view replacement = word;
     if (uk != nullptr) {
       if (uk->front() != u';') {

@@ -22,9 +22,10 @@ class TSpellingTranslator {
   // stray line can never delete a word from the text. The pairs are kept sorted by US word
   // (ordinal), whatever order the list has; of duplicate US words the first line wins.
   explicit TSpellingTranslator(std::string_view pairs_utf8);
+  // The pairs point into the translator's own copy of the text.
+  TSpellingTranslator(const TSpellingTranslator&) = delete;
+  TSpellingTranslator& operator=(const TSpellingTranslator&) = delete;
 
-  // The pair list this translator was built from.
-  const std::string& Source() const { return FSource; }
   // True when the list held no usable pair.
   bool Empty() const { return FPairs.empty(); }
 
@@ -37,14 +38,14 @@ class TSpellingTranslator {
 
  private:
   struct TPair {
-    std::u16string US;
-    std::u16string UK;  // may begin with ";" (Canadian keeps the US spelling)
+    std::u16string_view US;
+    std::u16string_view UK;  // may begin with ";" (Canadian keeps the US spelling)
   };
 
   // The British part for `word`, or nullptr when it is not a listed US word.
-  const std::u16string* Find(std::u16string_view word) const;
+  const std::u16string_view* Find(std::u16string_view word) const;
 
-  std::string FSource;
+  std::u16string FText;       // the list in UTF-16; the pairs are views into it
   std::vector<TPair> FPairs;  // sorted by US
 };
 

@@ -178,7 +178,7 @@ void TWordMorpher::LoadFromStream(TByteReader& s) {
   AdjEnds = std::move(lists[3]);
   DoubleLetterVerbs = std::move(lists[4]);
   DoubleLetterVerbsUK = std::move(lists[5]);
-  EnglishTranslations = std::move(lists[6]);
+  SetEnglishTranslations(std::move(lists[6]));
   Homonyms = std::move(lists[7]);
   ClearTranslator();
 }
@@ -188,7 +188,7 @@ void TWordMorpher::SaveToStream(TByteWriter& s) const {
   s.WriteLongBytes(AdjEnds);
   s.WriteLongBytes(DoubleLetterVerbs);
   s.WriteLongBytes(DoubleLetterVerbsUK);
-  s.WriteLongBytes(EnglishTranslations);
+  s.WriteLongBytes(FEnglishTranslations);
   s.WriteLongBytes(Homonyms);
 }
 
@@ -635,13 +635,16 @@ int TWordMorpher::GetAdjRoot(std::u16string_view in, std::vector<std::u16string>
 }
 
 std::u16string TWordMorpher::TranslateEnglish(std::u16string_view s, TWordUsage lang, bool tag) {
-  if (EnglishTranslations.empty() || lang == TWordUsage::EngUS) return std::u16string(s);
-  if (!FTranslator || FTranslator->Source() != EnglishTranslations) {
-    FTranslator = std::make_shared<const TSpellingTranslator>(EnglishTranslations);
-  }
+  if (FEnglishTranslations.empty() || lang == TWordUsage::EngUS) return std::u16string(s);
+  if (!FTranslator) FTranslator = std::make_shared<const TSpellingTranslator>(FEnglishTranslations);
   return FTranslator->Translate(s, lang, tag);
 }
 
 void TWordMorpher::ClearTranslator() { FTranslator.reset(); }
+
+void TWordMorpher::SetEnglishTranslations(std::string pairs) {
+  FEnglishTranslations = std::move(pairs);
+  FTranslator.reset();
+}
 
 }  // namespace lexivo

@@ -77,7 +77,7 @@ class TWordMorpher {
 
   // Respells US text for variety `lang` (see TSpellingTranslator); EngUS text, or any text
   // when there is no pair list, comes back unchanged. The translator is built on first use
-  // and rebuilt when EnglishTranslations has changed.
+  // and dropped when the pair list is replaced.
   std::u16string TranslateEnglish(std::u16string_view s, TWordUsage lang, bool tag = false);
   // Frees the spelling translator; the next translation builds it again.
   void ClearTranslator();
@@ -87,7 +87,10 @@ class TWordMorpher {
   std::string AdjEnds;
   std::string DoubleLetterVerbs;
   std::string DoubleLetterVerbsUK;
-  std::string EnglishTranslations;
+  // The US/UK spelling pairs ("color=colour", one a line). Replacing them drops the
+  // translator, so that a translation never uses an old list.
+  const std::string& EnglishTranslations() const { return FEnglishTranslations; }
+  void SetEnglishTranslations(std::string pairs);
   std::string Homonyms;
 
  private:
@@ -105,6 +108,7 @@ class TWordMorpher {
   // True when the letter key of `verb` is a line of either doubling list.
   bool IsDoublingVerb(std::u16string_view verb) const;
 
+  std::string FEnglishTranslations;
   bool FPreferBritish = true;
   std::shared_ptr<const TSpellingTranslator> FTranslator;
 };

@@ -415,7 +415,7 @@ TEST_F(WordMorpherTest, ListsAreSearchedByWholeLinesAndFields) {
 }
 
 TEST_F(WordMorpherTest, StreamRoundTrip) {
-  morpher.EnglishTranslations = "color=colour\r\n";
+  morpher.SetEnglishTranslations("color=colour\r\n");
   morpher.Homonyms = ",,bare,bear,,caf\xC3\xA9,,";
   morpher.DoubleLetterVerbsUK.clear();  // an empty list survives too
   TByteWriter w("morpher");
@@ -429,7 +429,7 @@ TEST_F(WordMorpherTest, StreamRoundTrip) {
   EXPECT_EQ(loaded.AdjEnds, morpher.AdjEnds);
   EXPECT_EQ(loaded.DoubleLetterVerbs, morpher.DoubleLetterVerbs);
   EXPECT_EQ(loaded.DoubleLetterVerbsUK, morpher.DoubleLetterVerbsUK);
-  EXPECT_EQ(loaded.EnglishTranslations, morpher.EnglishTranslations);
+  EXPECT_EQ(loaded.EnglishTranslations(), morpher.EnglishTranslations());
   EXPECT_EQ(loaded.Homonyms, morpher.Homonyms);
 
   // A truncated stream raises and leaves the lists as they were.
@@ -441,10 +441,10 @@ TEST_F(WordMorpherTest, StreamRoundTrip) {
 
 TEST_F(WordMorpherTest, TranslateEnglishFollowsTheCurrentPairList) {
   EXPECT_EQ(U8(morpher.TranslateEnglish(u"color", TWordUsage::EngUK)), "color");  // no list
-  morpher.EnglishTranslations = "color=colour\n";
+  morpher.SetEnglishTranslations("color=colour\n");
   EXPECT_EQ(U8(morpher.TranslateEnglish(u"color", TWordUsage::EngUS)), "color");
   EXPECT_EQ(U8(morpher.TranslateEnglish(u"color", TWordUsage::EngUK, true)), "{{colour|color}}");
-  morpher.EnglishTranslations = "color=colur\n";
+  morpher.SetEnglishTranslations("color=colur\n");
   EXPECT_EQ(U8(morpher.TranslateEnglish(u"color", TWordUsage::EngUK)), "colur");
   morpher.ClearTranslator();
   EXPECT_EQ(U8(morpher.TranslateEnglish(u"color", TWordUsage::EngNZ)), "colur");
