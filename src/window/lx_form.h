@@ -1,0 +1,234 @@
+// TLxForm: the logic of the base dictionary window, without a toolkit. It turns the
+// edit box's text into a lookup and shows the result through TWindowControls: the
+// part-of-speech buttons, the relation tabs over the word list (synonyms, one relation
+// kind at a chosen depth, or the alphabetically nearest index words), the history in the
+// edit box's drop-down with Previous and Next, the copy button and the text a modal
+// caller gets back. For a word that is not found it keeps the not-found page's content
+// (heading, base words, corrections) as data for the definitions panel to draw.
+//
+// The window owns its database, usage filter and suggestion flow; the caller names the
+// database file (LxDatabase().SetDatabaseFileName) before the first lookup. The database
+// file is open only while a lookup or a handler that reads related words runs.
+// Engine failures (ELxError) travel out of the command that met them, after the file was
+// closed, the busy cursor restored and the lookup's transient state cleared; the caller
+// shows the message.
+//
+// Not thread-safe: used from the window's thread only.
+#ifndef LEXIVO_WINDOW_LX_FORM_H_
+#define LEXIVO_WINDOW_LX_FORM_H_
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/lexical_types.h"
+#include "engine/lx_database.h"
+#include "morph/usage_filter.h"
+#include "platform/window_controls.h"
+#include "suggest/suggestion_flow.h"
+
+namespace lexivo {
+
+enum class TCopyButtonPressAction : uint8_t { cbpCloseAndReturn, cbpCopyClipboard, cbpNoAction };
+enum class TListDoubleClickAction : uint8_t { ldcLookupWord, ldcReturnWord };
+
+// What the definitions panel shows for a word the dictionary does not hold.
+struct TNotFoundPage {
+  std::u16string Heading;  // "Word not found: " and the word
+  TNotFoundHelp Help;      // "May be derived from", "Try" / "Also try" lines
+};
+
+class TLxForm {
+ public:
+  // The edit box holds at most this many UTF-16 units; longer text is cut.
+  static constexpr int kMaxKeyWordLength = 255;
+  // The history keeps this many words; the oldest go first.
+  static constexpr int kHistoryLimit = 200;
+  // The kinds tried, in order, when a found word has no synonyms.
+  static constexpr TSynType FallbackRelationOrder[] = {TSynType::TypeOf, TSynType::Similar, TSynType::SeeAlso,
+                                                       TSynType::Derived};
+
+  // Puts the controls into their start state (Search, Speech, other references,
+  // Previous, Next and "-" disabled; "+"/"-", the info line, the part-of-speech panel
+  // and the collocations button hidden). `controls` must outlive the window.
+  explicit TLxForm(TWindowControls& controls);
+  virtual ~TLxForm() = default;
+  TLxForm(const TLxForm&) = delete;
+  TLxForm& operator=(const TLxForm&) = delete;
+
+  TLxDatabase& LxDatabase() { return FLxDatabase; }
+  TUsageFilter& UsageFilter() { return FUsageFilter; }
+  TSuggestionFlow& SuggestionFlow() { return FSuggestionFlow; }
+
+  // --- Lookup flow and history ---
+
+  // Puts `s` into the edit box, selects it and looks it up; true when it was found.
+  // Throws ELxError from the engine.
+  bool SetLookupWord(std::u16string_view s);
+  // The Search button, Enter, a picked history item, Previous/Next: looks up the trimmed
+  // edit text. Returns true when it has at least one sense. Throws ELxError.
+  bool LookupKeyWord();
+  // The search button: selects the edit text and looks it up. Throws ELxError.
+  void SearchButtonClick();
+  // Records LookupText() in the history (a word looked up again moves to the end;
+  // browsing with Previous/Next keeps the order).
+  void AddToHistory();
+  // Looks up the history entry before the one on show (or that entry itself when the
+  // word on show was typed and is not it). Throws ELxError.
+  void PreviousButClick();
+  // Looks up the history entry after the one on show. Throws ELxError.
+  void ForwardButClick();
+  // Every edit of the text: enables Search, Speech and Copy for non-blank text.
+  void KeyWordChange();
+  // A key in the edit box; returns true when it was consumed. Ctrl+Backspace deletes the
+  // last word and everything after it; Delete and Enter act on the open history list;
+  // the page and arrow keys scroll the definitions.
+  bool KeyWordKeyDown(TEditKey key, bool ctrl);
+  // Whether a typed character is dropped (the DEL that Ctrl+Backspace produces).
+  bool KeyWordKeyPress(char16_t c) const { return c == 127; }
+  // A history item was picked: looks it up once the list has closed.
+  void KeyWordClick();
+  // The wheel over the window: `notches` > 0 scrolls up. Returns true when handled.
+  bool FormMouseWheel(int notches);
+  // A message the window posted to itself; returns true when it was one of its own.
+  // Throws ELxError from the lookup it runs.
+  bool HandleMessage(uint32_t msg);
+  // The copy button: OnCopyClick, then copies, closes with OK, or nothing.
+  void CopyButtonClick();
+  // The text a modal caller gets back: the selection of the chosen definition text, the
+  // selected word-list word (without label and "*"), or LookupText().
+  virtual std::u16string GetSelectedText();
+  // Trims blanks and the punctuation ! " ' ( ) , . : ; = from both ends and makes
+  // no-break spaces blanks: "(word)," -> "word".
+  virtual std::u16string CleanSelectedWord(std::u16string_view s) const;
+  virtual void SetCopyButtonClickAction(TCopyButtonPressAction value) { FCopyButtonPressAction = value; }
+  void SetListDoubleClickAction(TListDoubleClickAction value) { FListDoubleClickAction = value; }
+  // Share of the height for the definitions, clamped to 0..100: 0 hides the
+  // definitions, 100 the relation tabs and word list.
+  void SetDefinitionsHeightPercent(int value);
+  // Closes the window with Cancel.
+  void CloseButtonClick() { FControls.CloseWindow(TModalResult::Cancel); }
+
+  // --- Relation tabs and word list ---
+
+  // Rebuilds the tabs from the lookup result and selects the relation on show.
+  virtual void ShowRelationTabs();
+  // A tab was chosen: shows its relation, or the nearest words. Throws ELxError.
+  void ViewTabsChange();
+  // Fills the list with relation `kind` at depth 1. Throws ELxError.
+  void ShowRelation(TSynType kind);
+  // Fills the list through the usage filter and selects the row that word `select`
+  // became (-1 or a hidden word: none).
+  virtual void FillWordList(const std::vector<TTaggedWord>& words, int select);
+  // Fills the list with the index words around `word` (empty: the last lookup) between
+  // ".." rows, the word selected in the middle. Throws ELxError.
+  void ShowNearestWords(std::u16string_view word);
+  // "+" (step 1) or "-" (step -1): the relation on show one level deeper or shallower.
+  // Throws ELxError.
+  void ChangeOrder(int step);
+  // Shows "+"/"-" for an ordered relation that has depth.
+  virtual void UpdateOrderButtons();
+  // Double click or Enter in the list: extends the nearest list at a ".." row, returns
+  // the word to a modal caller, or looks it up. Throws ELxError.
+  void SynonymsDblClick();
+  // A click in the list: on the synonyms, marks the senses that hold the chosen word
+  // (unless the user chose a sense).
+  void SynonymsClick();
+  // A character typed in the list: Enter, "+" and "-". Throws ELxError.
+  void SynonymsKeyPress(char16_t c);
+  // Shows one button per part of speech in `types` that fits the bottom panel; the
+  // panel shows only when two or more do.
+  virtual void ShowWordTypeButtons(TWordTypeSet types, bool has_definitions);
+  // Toggles the part-of-speech filter of button `type`. Throws ELxError.
+  virtual void WordTypeButtonClick(TWordType type);
+  // Re-shows the relation on show after a filter change (the synonyms when it is gone).
+  // Throws ELxError.
+  void RefreshRelation();
+  // The selected row with no-break spaces made blanks; "" when none is selected.
+  std::u16string GetSelectedListWord() const;
+
+  // --- State ---
+
+  const std::u16string& LookupText() const { return FLookupText; }
+  TSynType CurrentSynType() const { return FCurrentSynType; }
+  int CurOrder() const { return FCurOrder; }
+  int LastRecentIndex() const { return FLastRecentIndex; }
+  bool AddedHistory() const { return FAddedHistory; }
+  void ClearAddedHistory() { FAddedHistory = false; }
+  bool NoSynsVisible() const { return FNoSynsVisible; }
+  bool NoDefsVisible() const { return FNoDefsVisible; }
+  int DefsHeightPercent() const { return FDefsHeightPercent; }
+  bool HasSetControlPositions() const { return FHasSetControlPositions; }
+  void ClearControlPositions() { FHasSetControlPositions = false; }
+  // The not-found page of the last lookup, when it found nothing.
+  const std::optional<TNotFoundPage>& NotFoundPage() const { return FNotFoundPage; }
+
+  // Speech output is available (set by the owner when the speech engine started).
+  bool SoundPronunciations = false;
+  // Index words above and below the word in the nearest list.
+  int NumberOfNearestWords = 500;
+  // Draw words of the basic vocabulary in bold.
+  bool BoldBasicWords = false;
+  // Fired first on every click of the copy button.
+  std::function<void()> OnCopyClick;
+  // The selection of the definition text the user chose; unset when the word list or
+  // the edit box is meant. The definitions panel sets it.
+  std::function<std::u16string()> SelectedEdit;
+  // The sense-number label the user selected in the definitions panel, or -1.
+  int SelectedSenseLabel = -1;
+
+ protected:
+  // The lookup of LookupText(): definitions, part-of-speech buttons, relations, history
+  // or the nearest words and the not-found page. True when found. Throws ELxError.
+  virtual bool DoLookupInputWord();
+  // Clears the display for blank input.
+  virtual void ClearEntry();
+  // Lays out the senses of the lookup result; the definitions panel overrides it.
+  virtual void ShowDefinitions() {}
+  // Removes everything from the definitions panel.
+  virtual void ClearDefinitions() {}
+  // Marks the sense labels whose senses hold `word` (none for ""); the definitions
+  // panel overrides it.
+  virtual void HighlightSenses(std::u16string_view word) { static_cast<void>(word); }
+  // Scrolls the definitions to the first sense of a part of speech.
+  virtual void ScrollToWordType(TWordType type) { static_cast<void>(type); }
+  // Closes the type-ahead list.
+  virtual void CloseSuggestions() {}
+  // Keeps the not-found page for `word`: heading, base words, corrections. Throws
+  // ELxError.
+  virtual void ShowWordNotFound(std::u16string_view word);
+  // Applies the layout: the definitions and the relations shown or hidden.
+  virtual void SetControlPositions();
+
+  TWindowControls& FControls;
+  TLxDatabase FLxDatabase;
+  TUsageFilter FUsageFilter;
+  TSuggestionFlow FSuggestionFlow;
+
+  std::u16string FLookupText;
+  TSynType FCurrentSynType = TSynType::Synonym;
+  int FCurOrder = 1;
+  int FLastRecentIndex = -1;
+  bool FUseHistory = false;
+  bool FAddedHistory = false;
+  TCopyButtonPressAction FCopyButtonPressAction = TCopyButtonPressAction::cbpCloseAndReturn;
+  TListDoubleClickAction FListDoubleClickAction = TListDoubleClickAction::ldcLookupWord;
+  bool FNoSynsVisible = false;
+  bool FNoDefsVisible = false;
+  int FDefsHeightPercent = 35;
+  bool FHasSetControlPositions = false;
+  std::optional<TWordType> FWordTypeDown;
+  std::optional<TNotFoundPage> FNotFoundPage;
+
+ private:
+  // The relation kind whose tab caption is `caption` (Antonym .. Synonym).
+  static std::optional<TSynType> KindOfCaption(std::u16string_view caption);
+  void InitDatabase();
+};
+
+}  // namespace lexivo
+
+#endif  // LEXIVO_WINDOW_LX_FORM_H_

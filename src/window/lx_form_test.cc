@@ -1,0 +1,567 @@
+#include "window/lx_form.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "engine/errors.h"
+#include "engine/index_key.h"
+#include "platform/testing/fake_window_controls.h"
+#include "tests/synthetic_db.h"
+#include "util/text.h"
+#include "window/messages.h"
+
+namespace lexivo {
+namespace {
+
+using Words = std::vector<std::u16string>;
+
+bool Has(const Words& list, std::u16string_view w) { return std::find(list.begin(), list.end(), w) != list.end(); }
+
+// The base window with the definitions panel replaced by a counter.
+class TRecordingForm : public TLxForm {
+ public:
+  using TLxForm::TLxForm;
+  int DefinitionsShown = 0;
+  Words Highlighted;  // the words senses were marked for ("" clears)
+
+ protected:
+  void ShowDefinitions() override { ++DefinitionsShown; }
+  void HighlightSenses(std::u16string_view word) override { Highlighted.emplace_back(word); }
+};
+
+class LxFormTest : public ::testing::Test {
+ protected:
+  void SetUp() override { form_.LxDatabase().SetDatabaseFileName(testing::SharedSyntheticDbPath()); }
+
+  // The user types `word` and presses Search.
+  bool Search(std::u16string_view word) {
+    ui_.SetKeyWordText(word);
+    form_.KeyWordChange();
+    return form_.LookupKeyWord();
+  }
+  // The user picks the tab with `caption`.
+  void ChooseTab(std::u16string_view caption) {
+    ui_.SetSelectedTab(ui_.FindTab(caption));
+    form_.ViewTabsChange();
+  }
+  // After every command: the file closed and the cursor back to normal.
+  void ExpectIdle() {
+    EXPECT_EQ(form_.LxDatabase().DataOpenCount(), 0);
+    EXPECT_EQ(ui_.BusyDepth, 0);
+  }
+
+  testing::TFakeWindowControls ui_;
+  TRecordingForm form_{ui_};
+};
+
+// Typing enables the buttons; a found word fills the tabs, the word list, the
+// part-of-speech buttons and the history, and leaves Search disabled until the next edit.
+TEST_F(LxFormTest, LookupShowsRelationsAndRecordsHistory) {
+  EXPECT_FALSE(ui_.Enabled(TControl::SearchButton));
+  EXPECT_FALSE(ui_.Enabled(TControl::PreviousBut));
+  EXPECT_FALSE(ui_.Enabled(TControl::Minus));
+  EXPECT_FALSE(ui_.Visible(TControl::PlusMinus));
+  EXPECT_FALSE(ui_.Visible(TControl::WordTypePanel));
+
+  ui_.SetKeyWordText(u"  dog ");
+  form_.KeyWordChange();
+  EXPECT_TRUE(ui_.Enabled(TControl::SearchButton));
+  EXPECT_TRUE(ui_.Enabled(TControl::CopyButton));
+  EXPECT_FALSE(ui_.Enabled(TControl::SpeechBut));  // no speech engine
+  form_.SearchButtonClick();
+
+  EXPECT_EQ(form_.LookupText(), u"dog");
+  EXPECT_EQ(form_.DefinitionsShown, 1);
+  EXPECT_FALSE(ui_.Enabled(TControl::SearchButton));
+  EXPECT_EQ(ui_.Tabs, (Words{u"Nearest", u"Synonyms", u"Derived", u"Parts", u"Type of"}));
+  EXPECT_EQ(ui_.SelectedTabCaption(), u"Synonyms");
+  EXPECT_TRUE(Has(ui_.WordListTexts(), u"domestic dog"));
+  EXPECT_TRUE(Has(ui_.WordListTexts(), u"chase"));  // the verb's synonyms too
+  ASSERT_EQ(ui_.WordTypeButtons.size(), 2u);
+  EXPECT_EQ(ui_.WordTypeButtons[0].Caption, u"&Noun");
+  EXPECT_EQ(ui_.WordTypeButtons[1].Caption, u"Ver&b");
+  EXPECT_TRUE(ui_.Visible(TControl::WordTypePanel));
+  EXPECT_EQ(ui_.History, Words{u"dog"});
+  EXPECT_EQ(form_.LastRecentIndex(), 0);
+  EXPECT_FALSE(ui_.Enabled(TControl::PreviousBut));
+  EXPECT_TRUE(form_.AddedHistory());
+  EXPECT_FALSE(form_.NotFoundPage());
+  ExpectIdle();
+
+  EXPECT_TRUE(Search(u"set"));
+  EXPECT_TRUE(ui_.Enabled(TControl::PreviousBut));
+  ExpectIdle();
+}
+
+// Blank input never reaches the engine: it clears the display and keeps the history.
+TEST_F(LxFormTest, BlankInputClears) {
+  ASSERT_TRUE(Search(u"dog"));
+  ui_.AllSelected = false;
+  for (const char16_t* blank : {u"", u"   ", u"\t "}) {
+    EXPECT_FALSE(Search(blank));
+    EXPECT_TRUE(ui_.Tabs.empty());
+    EXPECT_TRUE(ui_.WordList.empty());
+    EXPECT_FALSE(ui_.Visible(TControl::PlusMinus));
+    EXPECT_FALSE(ui_.Visible(TControl::InfoPanel));
+    EXPECT_FALSE(ui_.Enabled(TControl::SearchButton));
+    EXPECT_TRUE(ui_.AllSelected);
+  }
+  EXPECT_EQ(form_.DefinitionsShown, 1);
+  EXPECT_EQ(form_.LxDatabase().LookupWord(), u"dog");
+  EXPECT_EQ(ui_.History, Words{u"dog"});
+  ExpectIdle();
+}
+
+// The history: a word looked up again moves to the end; the entry the user went back to
+// moves before a new word; browsing never reorders.
+TEST_F(LxFormTest, HistoryOrder) {
+  ASSERT_TRUE(Search(u"dog"));
+  ASSERT_TRUE(Search(u"set"));
+  ASSERT_TRUE(Search(u"dog"));
+  EXPECT_EQ(ui_.History, (Words{u"set", u"dog"}));
+  EXPECT_EQ(form_.LastRecentIndex(), 1);
+
+  ASSERT_TRUE(Search(u"house"));  // set, dog, house
+  const Words order{u"set", u"dog", u"house"};
+  form_.PreviousButClick();
+  EXPECT_EQ(form_.LookupText(), u"dog");
+  form_.PreviousButClick();
+  EXPECT_EQ(form_.LookupText(), u"set");
+  EXPECT_EQ(form_.LastRecentIndex(), 0);
+  EXPECT_FALSE(ui_.Enabled(TControl::PreviousBut));
+  form_.PreviousButClick();  // nothing before the first entry
+  EXPECT_EQ(form_.LookupText(), u"set");
+  form_.ForwardButClick();
+  EXPECT_EQ(form_.LookupText(), u"dog");
+  EXPECT_TRUE(ui_.Enabled(TControl::ForwardBut));
+  form_.ForwardButClick();
+  EXPECT_EQ(form_.LookupText(), u"house");
+  EXPECT_FALSE(ui_.Enabled(TControl::ForwardBut));
+  EXPECT_EQ(ui_.History, order);
+
+  form_.PreviousButClick();
+  form_.PreviousButClick();  // back at "set"
+  ASSERT_TRUE(Search(u"box"));
+  EXPECT_EQ(ui_.History, (Words{u"dog", u"house", u"set", u"box"}));
+  EXPECT_EQ(form_.LastRecentIndex(), 3);
+  ExpectIdle();
+}
+
+// Previous after a typed word that was not found shows the entry on record, not the one
+// before it; the word not found is not recorded.
+TEST_F(LxFormTest, PreviousAfterWordNotFound) {
+  ASSERT_TRUE(Search(u"dog"));
+  ASSERT_TRUE(Search(u"set"));
+  EXPECT_FALSE(Search(u"sett"));
+  EXPECT_EQ(ui_.History, (Words{u"dog", u"set"}));
+  form_.PreviousButClick();
+  EXPECT_EQ(form_.LookupText(), u"set");
+  EXPECT_EQ(ui_.History, (Words{u"dog", u"set"}));
+  ExpectIdle();
+}
+
+// The history keeps the newest words when it is full.
+TEST_F(LxFormTest, HistoryLengthIsBounded) {
+  for (int i = 0; i < TLxForm::kHistoryLimit - 1; ++i) ui_.History.push_back(u"w" + U16(std::to_string(i)));
+  ASSERT_TRUE(Search(u"dog"));
+  ASSERT_TRUE(Search(u"set"));
+  ASSERT_EQ(ui_.HistoryCount(), TLxForm::kHistoryLimit);
+  EXPECT_EQ(ui_.History.front(), u"w1");
+  EXPECT_EQ(ui_.History.back(), u"set");
+  EXPECT_EQ(form_.LastRecentIndex(), TLxForm::kHistoryLimit - 1);
+  form_.PreviousButClick();
+  EXPECT_EQ(form_.LookupText(), u"dog");
+}
+
+// Delete in the open drop-down removes the highlighted entry; Previous still walks the
+// remaining history.
+TEST_F(LxFormTest, DeletingHistoryEntriesKeepsThePosition) {
+  for (const char16_t* w : {u"dog", u"set", u"house"}) ASSERT_TRUE(Search(w));
+  ui_.DroppedDown = true;
+  for (int i : {2, 0}) {  // "house", the entry on show, then "dog"
+    ui_.Highlighted = i;
+    form_.KeyWordKeyDown(TEditKey::Delete, false);
+  }
+  ui_.DroppedDown = false;
+  EXPECT_EQ(ui_.History, Words{u"set"});
+  EXPECT_EQ(form_.LastRecentIndex(), 0);
+  form_.PreviousButClick();
+  EXPECT_EQ(form_.LookupText(), u"set");
+  ExpectIdle();
+}
+
+// A found word without synonyms opens on the first fallback kind it has; without any,
+// the list is empty on the synonyms.
+TEST_F(LxFormTest, FallbackRelation) {
+  ASSERT_TRUE(Search(u"bad"));  // antonyms and similar words only
+  EXPECT_EQ(form_.CurrentSynType(), TSynType::Similar);
+  EXPECT_EQ(ui_.Tabs, (Words{u"Nearest", u"Antonyms", u"Similar"}));
+  EXPECT_EQ(ui_.SelectedTabCaption(), u"Similar");
+  EXPECT_EQ(ui_.WordListTexts(), (Words{u"awful", u"dreadful", u"terrible"}));
+
+  ASSERT_TRUE(Search(u"carnivore"));  // only "Types"
+  EXPECT_EQ(form_.CurrentSynType(), TSynType::Synonym);
+  EXPECT_EQ(ui_.Tabs, (Words{u"Nearest", u"Types"}));
+  EXPECT_EQ(ui_.SelectedTab(), -1);
+  EXPECT_TRUE(ui_.WordList.empty());
+  ExpectIdle();
+}
+
+// Relation tabs and depth: "Type of" of "dog" is its hypernyms; "+" goes one level up,
+// "-" back; a relation without depth hides the buttons.
+TEST_F(LxFormTest, RelationTabsWithDepth) {
+  ASSERT_TRUE(Search(u"dog"));
+  ChooseTab(u"Type of");
+  EXPECT_EQ(form_.CurrentSynType(), TSynType::TypeOf);
+  EXPECT_EQ(ui_.WordListTexts(), (Words{u"canid", u"canine", u"domestic animal", u"domesticated animal"}));
+  EXPECT_TRUE(ui_.Visible(TControl::PlusMinus));
+  EXPECT_TRUE(ui_.Enabled(TControl::Plus));
+  EXPECT_FALSE(ui_.Enabled(TControl::Minus));
+
+  form_.SynonymsKeyPress(u'+');
+  EXPECT_EQ(form_.CurOrder(), 2);
+  EXPECT_TRUE(Has(ui_.WordListTexts(), u"carnivore"));  // the hypernym of "canine"
+  EXPECT_TRUE(ui_.Enabled(TControl::Minus));
+  EXPECT_FALSE(ui_.Enabled(TControl::Plus));
+  form_.SynonymsKeyPress(u'+');  // disabled: nothing happens
+  EXPECT_EQ(form_.CurOrder(), 2);
+
+  form_.SynonymsKeyPress(u'-');
+  EXPECT_EQ(form_.CurOrder(), 1);
+  EXPECT_EQ(ui_.WordListTexts(), (Words{u"canid", u"canine", u"domestic animal", u"domesticated animal"}));
+  EXPECT_FALSE(ui_.Enabled(TControl::Minus));
+
+  ChooseTab(u"Parts");  // the tail has no parts of its own
+  EXPECT_EQ(ui_.WordListTexts(), Words{u"flag"});
+  EXPECT_FALSE(ui_.Visible(TControl::PlusMinus));
+  ChooseTab(u"Synonyms");
+  EXPECT_EQ(form_.CurrentSynType(), TSynType::Synonym);
+  EXPECT_TRUE(Has(ui_.WordListTexts(), u"domestic dog"));
+  ExpectIdle();
+}
+
+// A word that is not found: the "Nearest" tab with the index words around it between
+// ".." rows, the nearest word selected, and the not-found page's content.
+TEST_F(LxFormTest, NotFoundShowsNearestWordsAndHelp) {
+  form_.NumberOfNearestWords = 3;
+  EXPECT_FALSE(Search(u"dogz"));
+  EXPECT_EQ(form_.DefinitionsShown, 1);
+  EXPECT_EQ(ui_.Tabs, Words{u"Nearest"});
+  EXPECT_EQ(ui_.SelectedTab(), 0);
+  EXPECT_EQ(form_.CurrentSynType(), TSynType::Nearest);
+  const Words rows = ui_.WordListTexts();
+  ASSERT_GE(rows.size(), 3u);
+  EXPECT_EQ(rows.front(), u"..");
+  EXPECT_EQ(rows.back(), u"..");
+  ASSERT_GE(ui_.WordListSelected(), 1);
+  EXPECT_EQ(rows[static_cast<size_t>(ui_.WordListSelected()) - 1], u"dog");  // "dogz" would follow it
+  ASSERT_TRUE(form_.NotFoundPage());
+  EXPECT_EQ(form_.NotFoundPage()->Heading, u"Word not found: dogz");
+  EXPECT_TRUE(Has(form_.NotFoundPage()->Help.Corrections, u"dog"));
+  EXPECT_TRUE(ui_.History.empty());
+
+  // The leading ".." grows the list upwards around its first word.
+  const std::u16string first = rows[1];
+  ui_.SetWordListSelected(0);
+  form_.SynonymsDblClick();
+  const Words up = ui_.WordListTexts();
+  EXPECT_EQ(up[static_cast<size_t>(ui_.WordListSelected())], first);
+  EXPECT_LT(MakeIndexKey(up[1]), MakeIndexKey(first));
+
+  // A word of the list is looked up without its label.
+  const int labelled = ui_.FindWordListItem(u"chop-chop [informal]");
+  ASSERT_GE(labelled, 0);
+  ui_.SetWordListSelected(labelled);
+  form_.SynonymsKeyPress(u'\r');
+  EXPECT_EQ(form_.LookupText(), u"chop-chop");
+  ExpectIdle();
+}
+
+// Double-clicking a word looks it up without its "*" and label, or returns it to a
+// modal caller.
+TEST_F(LxFormTest, DoubleClickLooksUpOrReturns) {
+  ASSERT_TRUE(Search(u"mice"));
+  ASSERT_EQ(ui_.WordListTexts(), Words{u"computer mouse*"});
+  ui_.SetWordListSelected(0);
+  EXPECT_EQ(form_.GetSelectedText(), u"computer mouse");
+  form_.SynonymsDblClick();
+  EXPECT_EQ(form_.LookupText(), u"computer mouse");
+  EXPECT_EQ(ui_.Text, u"computer mouse");
+  EXPECT_GE(ui_.KeyWordFocusCount, 1);
+
+  // A click on a synonym marks the senses that hold it.
+  ASSERT_TRUE(Search(u"colour"));
+  form_.Highlighted.clear();
+  ui_.SetWordListSelected(ui_.FindWordListItem(u"color [US]"));
+  form_.SynonymsClick();
+  EXPECT_EQ(form_.Highlighted, Words{u"color [US]"});
+  form_.SelectedSenseLabel = 0;  // a sense chosen: no marking
+  form_.SynonymsClick();
+  EXPECT_EQ(form_.Highlighted.size(), 1u);
+  form_.SelectedSenseLabel = -1;
+
+  form_.SetListDoubleClickAction(TListDoubleClickAction::ldcReturnWord);
+  ui_.SetWordListSelected(ui_.FindWordListItem(u"color [US]"));
+  form_.SynonymsDblClick();
+  EXPECT_EQ(ui_.ClosedWith, TModalResult::Ok);
+  EXPECT_EQ(form_.GetSelectedText(), u"color");
+  EXPECT_EQ(form_.LookupText(), u"colour");
+  ExpectIdle();
+}
+
+// The word list passes through the usage filter: hidden words drop out, flagged ones get
+// their label, and the selection follows the word it was meant for.
+TEST_F(LxFormTest, UsageFilterInTheWordList) {
+  const TWordUsages uk = UsageBit(TWordUsage::EngUK);
+  const TWordUsages vulgar = UsageBit(TWordUsage::Vulgar);
+  const std::vector<TTaggedWord> words{
+      {u"bloody", uk | vulgar}, {u"lorry", uk}, {u"truck", 0}, {u"wagon", BaseVocabUsage}};
+  struct Case {
+    TWordUsage variety;
+    TLocaleShowOpt opt;
+    bool hide_vulgar;
+    Words rows;
+  };
+  const Case cases[] = {
+      {TWordUsage::EngUS, TLocaleShowOpt::HideOtherLocales, true, {u"truck", u"wagon"}},
+      {TWordUsage::EngUS, TLocaleShowOpt::FlagOtherLocales, true, {u"lorry [Brit]", u"truck", u"wagon"}},
+      {TWordUsage::EngUS, TLocaleShowOpt::FlagOtherLocales, false,
+       {u"bloody [Brit, vulgar]", u"lorry [Brit]", u"truck", u"wagon"}},
+      {TWordUsage::EngAU, TLocaleShowOpt::HideOtherLocales, true, {u"lorry", u"truck", u"wagon"}},
+  };
+  form_.BoldBasicWords = true;
+  for (const Case& c : cases) {
+    form_.UsageFilter().SetShowOpt(c.opt);
+    form_.UsageFilter().SetHideVulgar(c.hide_vulgar);
+    form_.UsageFilter().SetEnglishLanguage(c.variety);
+    form_.FillWordList(words, 2);
+    EXPECT_EQ(ui_.WordListTexts(), c.rows) << static_cast<int>(c.variety) << "/" << static_cast<int>(c.opt);
+    EXPECT_EQ(ui_.WordListItem(ui_.WordListSelected()), u"truck");
+    EXPECT_TRUE(ui_.WordList.back().Bold);
+    EXPECT_FALSE(ui_.WordList.front().Bold);
+  }
+  form_.FillWordList(words, 0);  // "bloody", hidden
+  EXPECT_EQ(ui_.WordListSelected(), -1);
+
+  // The same through a lookup: an American user who hides other locales does not see
+  // the British spellings among the synonyms of "colour".
+  form_.UsageFilter().SetEnglishLanguage(TWordUsage::EngUS);
+  form_.UsageFilter().SetShowOpt(TLocaleShowOpt::HideOtherLocales);
+  ASSERT_TRUE(Search(u"colour"));
+  EXPECT_EQ(ui_.WordListTexts(), (Words{u"color", u"coloring"}));
+}
+
+// The part-of-speech buttons filter the senses: the word list follows, and a relation
+// that the filter removes falls back to the synonyms. One part of speech: no panel.
+TEST_F(LxFormTest, PartOfSpeechFilter) {
+  ASSERT_TRUE(Search(u"dog"));
+  ChooseTab(u"Type of");
+  form_.WordTypeButtonClick(TWordType::Verb);
+  EXPECT_EQ(ui_.DownWordType, TWordType::Verb);
+  EXPECT_EQ(form_.CurrentSynType(), TSynType::Synonym);
+  EXPECT_EQ(ui_.SelectedTabCaption(), u"Synonyms");
+  EXPECT_TRUE(Has(ui_.WordListTexts(), u"chase"));
+  EXPECT_FALSE(Has(ui_.WordListTexts(), u"domestic dog"));
+  EXPECT_EQ(ui_.Tabs, (Words{u"Nearest", u"Synonyms", u"Derived"}));
+
+  form_.WordTypeButtonClick(TWordType::Verb);  // up again: every part of speech
+  EXPECT_FALSE(ui_.DownWordType);
+  EXPECT_TRUE(Has(ui_.WordListTexts(), u"domestic dog"));
+  EXPECT_TRUE(Has(ui_.Tabs, u"Type of"));
+
+  ASSERT_TRUE(Search(u"house"));
+  EXPECT_EQ(ui_.WordTypeButtons.size(), 1u);
+  EXPECT_FALSE(ui_.Visible(TControl::WordTypePanel));
+
+  // Buttons that do not fit the panel are left out.
+  ui_.Widths[static_cast<size_t>(TControl::WordTypePanel)] = 6 + 2 * (75 + 4) + 1;
+  ASSERT_TRUE(Search(u"set"));  // noun, verb, other
+  EXPECT_EQ(ui_.WordTypeButtons.size(), 2u);
+  EXPECT_TRUE(ui_.Visible(TControl::WordTypePanel));
+  ExpectIdle();
+}
+
+TEST_F(LxFormTest, CtrlBackspaceDeletesTheLastWord) {
+  struct Case {
+    const char16_t* text;
+    int caret;  // -1: at the end
+    const char16_t* after;
+  };
+  const Case cases[] = {
+      {u"big red", -1, u"big "},   {u"big", -1, u""},           {u"big red", 5, u"big "},
+      {u"well-known", -1, u"well-"}, {u"it's", -1, u"it'"},     {u"big red", 0, u"big red"},
+      {u"", -1, u""},
+  };
+  for (const Case& c : cases) {
+    ui_.SetKeyWordText(c.text);
+    ui_.Caret = c.caret;
+    EXPECT_TRUE(form_.KeyWordKeyDown(TEditKey::Backspace, true));
+    EXPECT_EQ(ui_.Text, c.after) << U8(c.text);
+  }
+  EXPECT_TRUE(form_.KeyWordKeyPress(127));
+  EXPECT_FALSE(form_.KeyWordKeyPress(u'a'));
+  ui_.SetKeyWordText(u"big red");
+  EXPECT_FALSE(form_.KeyWordKeyDown(TEditKey::Backspace, false));
+  EXPECT_EQ(ui_.Text, u"big red");
+}
+
+// Page and arrow keys in the edit box scroll the definitions, unless the history list
+// is open, the word list has the focus or another page shows.
+TEST_F(LxFormTest, EditBoxKeysScrollTheDefinitions) {
+  EXPECT_TRUE(form_.KeyWordKeyDown(TEditKey::PageDown, false));
+  EXPECT_TRUE(form_.KeyWordKeyDown(TEditKey::Up, false));
+  EXPECT_FALSE(form_.KeyWordKeyDown(TEditKey::Other, false));
+  EXPECT_EQ(ui_.Scrolls, (std::vector<TScrollRequest>{TScrollRequest::PageDown, TScrollRequest::LineUp}));
+  ui_.DroppedDown = true;
+  EXPECT_FALSE(form_.KeyWordKeyDown(TEditKey::Down, false));
+  ui_.DroppedDown = false;
+  ui_.MainPage = false;
+  EXPECT_FALSE(form_.KeyWordKeyDown(TEditKey::Down, false));
+  EXPECT_FALSE(form_.FormMouseWheel(-1));
+  ui_.MainPage = true;
+  EXPECT_TRUE(form_.FormMouseWheel(-1));
+  EXPECT_EQ(ui_.Scrolls.size(), 4u);
+  EXPECT_EQ(ui_.Scrolls.back(), TScrollRequest::LineDown);
+  EXPECT_TRUE(form_.LxDatabase().Initialised());  // the first key loads the dictionary
+}
+
+// Enter on a highlighted history item posts the deferred lookup; the message looks the
+// item up and focuses the edit box.
+TEST_F(LxFormTest, HistoryPickIsLookedUpAfterTheEvent) {
+  ASSERT_TRUE(Search(u"dog"));
+  ASSERT_TRUE(Search(u"set"));
+  ui_.DroppedDown = true;
+  ui_.Highlighted = 0;
+  form_.KeyWordKeyDown(TEditKey::Enter, false);
+  EXPECT_EQ(ui_.Text, u"dog");
+  ASSERT_EQ(ui_.Posted, std::vector<uint32_t>{kLookupKeyWord});
+  EXPECT_EQ(form_.LookupText(), u"set");  // not yet
+  ui_.DroppedDown = false;
+  EXPECT_TRUE(form_.HandleMessage(kLookupKeyWord));
+  EXPECT_EQ(form_.LookupText(), u"dog");
+  EXPECT_EQ(ui_.History, (Words{u"set", u"dog"}));
+  EXPECT_EQ(ui_.KeyWordFocusCount, 1);
+  EXPECT_FALSE(form_.HandleMessage(kLookupKeyWord + 1));
+
+  form_.KeyWordClick();  // a picked item, list closed
+  EXPECT_EQ(ui_.Posted.size(), 2u);
+}
+
+TEST_F(LxFormTest, DefinitionsHeightPercent) {
+  form_.SetDefinitionsHeightPercent(35);  // unchanged: no relayout
+  EXPECT_FALSE(form_.HasSetControlPositions());
+  form_.SetDefinitionsHeightPercent(150);
+  EXPECT_EQ(form_.DefsHeightPercent(), 100);
+  EXPECT_TRUE(form_.NoSynsVisible());
+  EXPECT_FALSE(ui_.Visible(TControl::ViewTabs));
+  EXPECT_TRUE(ui_.Visible(TControl::DefPanel));
+  ASSERT_TRUE(Search(u"dog"));  // relations are not built while hidden
+  EXPECT_TRUE(ui_.Tabs.empty());
+  EXPECT_TRUE(ui_.WordList.empty());
+
+  form_.SetDefinitionsHeightPercent(-5);
+  EXPECT_EQ(form_.DefsHeightPercent(), 0);
+  EXPECT_TRUE(form_.NoDefsVisible());
+  EXPECT_FALSE(form_.NoSynsVisible());
+  EXPECT_FALSE(ui_.Visible(TControl::DefPanel));
+  EXPECT_TRUE(ui_.Visible(TControl::ViewTabs));
+}
+
+TEST_F(LxFormTest, CleanSelectedWord) {
+  const std::pair<const char16_t*, const char16_t*> cases[] = {
+      {u"(word),", u"word"}, {u"= .", u""},   {u"  \"it's\"  ", u"it's"}, {u"a\u00A0b.", u"a b"},
+      {u"", u""},           {u"x-ray", u"x-ray"},
+  };
+  for (const auto& [in, out] : cases) EXPECT_EQ(form_.CleanSelectedWord(in), out) << U8(in);
+}
+
+// The copy button fires its event first, then copies the chosen text (no-break spaces
+// made blanks), closes the window for a modal caller, or does nothing more.
+TEST_F(LxFormTest, CopyButton) {
+  int clicks = 0;
+  form_.OnCopyClick = [&] { ++clicks; };
+  ASSERT_TRUE(Search(u"colour"));
+  form_.SetCopyButtonClickAction(TCopyButtonPressAction::cbpCopyClipboard);
+  form_.CopyButtonClick();
+  EXPECT_EQ(ui_.Clipboard, u"colour");  // nothing selected: the word looked up
+  ui_.SetWordListSelected(ui_.FindWordListItem(u"colouring [Brit]"));
+  form_.CopyButtonClick();
+  EXPECT_EQ(ui_.Clipboard, u"colouring");
+  form_.SelectedEdit = [] { return std::u16string(u"light\u00A0they emit"); };
+  form_.CopyButtonClick();
+  EXPECT_EQ(ui_.Clipboard, u"light they emit");
+
+  form_.SetCopyButtonClickAction(TCopyButtonPressAction::cbpNoAction);
+  form_.CopyButtonClick();
+  EXPECT_FALSE(ui_.ClosedWith);
+  form_.SetCopyButtonClickAction(TCopyButtonPressAction::cbpCloseAndReturn);
+  form_.CopyButtonClick();
+  EXPECT_EQ(ui_.ClosedWith, TModalResult::Ok);
+  EXPECT_EQ(clicks, 5);
+}
+
+// An engine failure travels out of the lookup with the file closed, the cursor restored
+// and Search disabled; a key press meanwhile does not fail.
+TEST_F(LxFormTest, EngineFailureLeavesTheWindowUsable) {
+  testing::TempDir dir;
+  form_.LxDatabase().SetDatabaseFileName(dir.File("missing.lx6"));
+  EXPECT_FALSE(form_.KeyWordKeyDown(TEditKey::Other, false));
+  ui_.SetKeyWordText(u"dog");
+  form_.KeyWordChange();
+  EXPECT_THROW(form_.LookupKeyWord(), ELxError);
+  EXPECT_FALSE(ui_.Enabled(TControl::SearchButton));
+  EXPECT_TRUE(ui_.History.empty());
+  ExpectIdle();
+
+  form_.LxDatabase().SetDatabaseFileName(testing::SharedSyntheticDbPath());
+  EXPECT_TRUE(Search(u"dog"));
+}
+
+// Over the dictionary named by LEXIVO_REAL_DB.
+TEST(LxFormRealDbTest, Sessions) {
+  const char* path = std::getenv("LEXIVO_REAL_DB");
+  if (path == nullptr || *path == '\0') GTEST_SKIP() << "LEXIVO_REAL_DB is not set";
+  testing::TFakeWindowControls ui;
+  TRecordingForm form(ui);
+  form.LxDatabase().SetDatabaseFileName(path);
+
+  // "mice" is found through its root; its synonyms are listed.
+  ASSERT_TRUE(form.SetLookupWord(u"mice"));
+  EXPECT_EQ(ui.SelectedTabCaption(), u"Synonyms");
+  EXPECT_FALSE(ui.WordList.empty());
+
+  // A word without synonyms opens on its hypernyms.
+  ASSERT_TRUE(form.SetLookupWord(u"beagle"));
+  EXPECT_EQ(form.CurrentSynType(), TSynType::TypeOf);
+  EXPECT_EQ(ui.SelectedTabCaption(), u"Type of");
+  EXPECT_TRUE(Has(ui.WordListTexts(), u"hound"));
+  ASSERT_TRUE(ui.Enabled(TControl::Plus));
+  form.ChangeOrder(1);
+  EXPECT_EQ(form.CurOrder(), 2);
+  EXPECT_TRUE(Has(ui.WordListTexts(), u"hunting dog"));
+
+  // Many senses: several part-of-speech buttons and relation tabs.
+  ASSERT_TRUE(form.SetLookupWord(u"set"));
+  EXPECT_GE(ui.WordTypeButtons.size(), 3u);
+  EXPECT_GE(ui.Tabs.size(), 6u);
+
+  // A misspelling: the nearest words and the correction.
+  EXPECT_FALSE(form.SetLookupWord(u"recieve"));
+  EXPECT_EQ(ui.SelectedTabCaption(), u"Nearest");
+  EXPECT_GT(ui.WordList.size(), 100u);
+  ASSERT_TRUE(form.NotFoundPage());
+  EXPECT_TRUE(Has(form.NotFoundPage()->Help.Corrections, u"receive"));
+
+  EXPECT_EQ(ui.History, (Words{u"mice", u"beagle", u"set"}));
+  form.PreviousButClick();
+  EXPECT_EQ(form.LookupText(), u"set");
+  EXPECT_EQ(form.LxDatabase().DataOpenCount(), 0);
+  EXPECT_EQ(ui.BusyDepth, 0);
+}
+
+}  // namespace
+}  // namespace lexivo
