@@ -35,7 +35,7 @@ enum class TScrollRequest : uint8_t { LineUp, LineDown, PageUp, PageDown };
 enum class TModalResult : int { None = 0, Ok = 1, Cancel = 2 };
 
 // The keys the edit box hands to the window before it handles them itself.
-enum class TEditKey : uint8_t { Other, Enter, Delete, Backspace, PageUp, PageDown, Up, Down };
+enum class TEditKey : uint8_t { Other, Enter, Delete, Backspace, PageUp, PageDown, Up, Down, Escape };
 
 // One row of the word list: its text and whether it is drawn in bold (a basic word).
 struct TWordListItem {
@@ -125,6 +125,26 @@ class TWindowControls {
   virtual void PopBusyCursor() = 0;
   virtual void CloseWindow(TModalResult result) = 0;
   virtual void SetClipboardText(std::u16string_view text) = 0;
+
+  // The type-ahead list: a borderless list under the edit box that never takes the focus
+  // or the activation from the window (window/suggest_box.h drives it).
+  // Replaces its rows; none is highlighted and the first row is at the top.
+  virtual void SetSuggestRows(const std::vector<std::u16string>& rows) = 0;
+  // Shows the list, or places it again when it is showing: the edit box's left and
+  // right, its top 2 pixels below the edit box, `visible_rows` rows high in the edit
+  // box's font (a row as tall as "ÇÉ"; the other rows scroll), topmost. The edit box
+  // keeps the focus, its caret and its selection.
+  virtual void ShowSuggestBox(int visible_rows) = 0;
+  virtual void HideSuggestBox() = 0;
+  // Highlights row `row` (-1: none).
+  virtual void SetSuggestHighlight(int row) = 0;
+  // Scrolls the list so that row `row` is the first visible one.
+  virtual void SetSuggestTopRow(int row) = 0;
+  // The type-ahead delay: a single-shot timer on the window's thread. Starting it while
+  // it runs starts it afresh; when it runs out, the front end calls
+  // TLxComboBox::TimerFired().
+  virtual void StartTypeAheadTimer(int ms) = 0;
+  virtual void StopTypeAheadTimer() = 0;
 };
 
 }  // namespace lexivo

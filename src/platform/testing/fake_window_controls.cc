@@ -94,6 +94,31 @@ void TFakeWindowControls::PopBusyCursor() {
   --BusyDepth;
 }
 
+void TFakeWindowControls::SetSuggestRows(const std::vector<std::u16string>& rows) {
+  SuggestRows = rows;
+  SuggestHighlight = -1;
+  SuggestTop = 0;
+}
+
+void TFakeWindowControls::ShowSuggestBox(int visible_rows) {
+  if (visible_rows <= 0) throw std::logic_error("type-ahead list shown without rows");
+  SuggestShowing = true;
+  SuggestVisibleRows = visible_rows;
+}
+
+void TFakeWindowControls::SetSuggestHighlight(int row) {
+  SuggestHighlight = row < 0 ? -1 : static_cast<int>(Checked(row, SuggestRows.size(), "type-ahead highlight"));
+}
+
+void TFakeWindowControls::SetSuggestTopRow(int row) {
+  SuggestTop = static_cast<int>(Checked(row, SuggestRows.size(), "type-ahead top row"));
+}
+
+void TFakeWindowControls::StartTypeAheadTimer(int ms) {
+  TypeAheadTimerRunning = true;
+  TypeAheadDelayMs = ms;
+}
+
 std::vector<std::u16string> TFakeWindowControls::WordListTexts() const {
   std::vector<std::u16string> out;
   out.reserve(WordList.size());

@@ -70,6 +70,14 @@ class TFakeWindowControls : public TWindowControls {
   void CloseWindow(TModalResult result) override { ClosedWith = result; }
   void SetClipboardText(std::u16string_view text) override { Clipboard = text; }
 
+  void SetSuggestRows(const std::vector<std::u16string>& rows) override;
+  void ShowSuggestBox(int visible_rows) override;
+  void HideSuggestBox() override { SuggestShowing = false; }
+  void SetSuggestHighlight(int row) override;
+  void SetSuggestTopRow(int row) override;
+  void StartTypeAheadTimer(int ms) override;
+  void StopTypeAheadTimer() override { TypeAheadTimerRunning = false; }
+
   // Test helpers.
   // The texts of the word list's rows.
   std::vector<std::u16string> WordListTexts() const;
@@ -106,6 +114,13 @@ class TFakeWindowControls : public TWindowControls {
   int BusyPushes = 0;
   std::optional<TModalResult> ClosedWith;
   std::u16string Clipboard;
+  std::vector<std::u16string> SuggestRows;
+  bool SuggestShowing = false;
+  int SuggestVisibleRows = 0;
+  int SuggestHighlight = -1;
+  int SuggestTop = 0;
+  bool TypeAheadTimerRunning = false;
+  int TypeAheadDelayMs = 0;  // of the last start
 
  private:
   static size_t Index(TControl c) { return static_cast<size_t>(c); }
