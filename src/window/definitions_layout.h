@@ -84,6 +84,11 @@ struct TDefItem {
   int Sense = -1;                        // index of the sense in the lookup result (numbers and boxes)
   TWordType WordType = TWordType::Noun;  // the heading's part of speech (sense numbers)
   int32_t PronSound = -1;                // the recorded sound of a sound button
+  // Drawn in the selection colour: the number and text boxes of the sense the user chose.
+  bool Selected = false;
+  // Drawn cyan with red text: a sense number whose sense holds the word chosen in the
+  // synonyms list.
+  bool Highlighted = false;
 };
 
 // The information line under the panel.
@@ -104,6 +109,7 @@ struct TDefinitionsLayout {
   int LastDefinition = -1;        // item index of the last sense's definition box, -1 when none
   int TopSoundButton = -1;        // item index of the entry's first sound button, -1 when none
   TWordUsages LastHeadUsage = 0;  // the usage set of the last heading laid out
+  int FirstHighlighted = -1;      // item index of the first highlighted sense number, to scroll into view
   TInfoLine Info;
 };
 

@@ -58,6 +58,9 @@ std::u16string ListRowWord(std::u16string s) {
   return s;
 }
 
+// A synonym as the sense-number hint and the word list show it, without its usage label.
+std::u16string SynonymKey(std::u16string_view s) { return Trim(s.substr(0, s.find(u'['))); }
+
 // The first `n` UTF-16 units of `s`, one fewer when that would split a surrogate pair.
 std::u16string_view CutAt(std::u16string_view s, size_t n) {
   if (s.size() <= n) return s;
@@ -67,8 +70,8 @@ std::u16string_view CutAt(std::u16string_view s, size_t n) {
 
 }  // namespace
 
-TLxForm::TLxForm(TWindowControls& controls)
-    : FControls(controls), FSuggestionFlow(FLxDatabase, FUsageFilter) {
+TLxForm::TLxForm(TWindowControls& controls, const TFontMetrics& metrics)
+    : FControls(controls), FMetrics(metrics), FSuggestionFlow(FLxDatabase, FUsageFilter) {
   for (TControl c : {TControl::SearchButton, TControl::SpeechBut, TControl::XRefBut, TControl::PreviousBut,
                      TControl::ForwardBut, TControl::Minus})
     FControls.SetEnabled(c, false);
@@ -111,6 +114,10 @@ bool TLxForm::DoLookupInputWord() {
   FNotFoundPage.reset();
   FCurrentSynType = TSynType::Synonym;
   FCurOrder = 1;
+  if (FMorpherLanguage != FUsageFilter.EnglishLanguage()) {
+    FUsageFilter.ApplyToMorpher(FLxDatabase.Morpher());
+    FMorpherLanguage = FUsageFilter.EnglishLanguage();
+  }
   FLxDatabase.SetLookupWord(FLookupText);
   TWordLookup& result = FLxDatabase.WordLookup();
   ShowDefinitions();
@@ -149,11 +156,9 @@ void TLxForm::ClearEntry() {
   FControls.SetTabs({});
   FControls.SetEnabled(TControl::SearchButton, false);
   SelectedEdit = nullptr;
-  SelectedSenseLabel = -1;
   FControls.SetVisible(TControl::PlusMinus, false);
   FControls.SelectAllKeyWord();
   ClearDefinitions();
-  FControls.SetVisible(TControl::InfoPanel, false);
   FControls.SetWordListItems({});
   FNotFoundPage.reset();
 }
@@ -162,6 +167,12 @@ void TLxForm::ShowWordNotFound(std::u16string_view word) {
   TNotFoundPage page;
   page.Heading = u"Word not found: " + std::u16string(word);
   page.Help = FSuggestionFlow.NotFoundHelp(word);
+  if (!FNoDefsVisible) {
+    TInfoLine info = std::move(FDefinitions.Info);
+    FDefinitions = BuildNotFoundLayout(word, page.Help, FMetrics);
+    FDefinitions.ClientWidth = DefsWidth();
+    FDefinitions.Info = std::move(info);
+  }
   FNotFoundPage = std::move(page);
   FLxDatabase.WordLookup().Reset();
 }
@@ -480,7 +491,7 @@ void TLxForm::SynonymsDblClick() {
 }
 
 void TLxForm::SynonymsClick() {
-  if (FCurrentSynType != TSynType::Synonym || SelectedSenseLabel >= 0) return;
+  if (FCurrentSynType != TSynType::Synonym || FSelectedSenseLabel >= 0) return;
   const int selected = FControls.WordListSelected();
   HighlightSenses(selected >= 0 && selected < FControls.WordListCount() ? FControls.WordListItem(selected) : u"");
 }
@@ -513,10 +524,7 @@ void TLxForm::ShowWordTypeButtons(TWordTypeSet types, bool has_definitions) {
 
 void TLxForm::WordTypeButtonClick(TWordType type) {
   TWordLookup& result = FLxDatabase.WordLookup();
-  if (SelectedSenseLabel >= 0) {
-    SelectedSenseLabel = -1;
-    result.SetSenseNumber(-1);
-  }
+  UnselectSense();
   FWordTypeDown = FWordTypeDown == type ? std::nullopt : std::optional<TWordType>(type);
   FControls.SetWordTypeButtonDown(FWordTypeDown);
   if (FWordTypeDown) {
@@ -532,6 +540,179 @@ void TLxForm::RefreshRelation() {
   if (!HasSynType(FLxDatabase.WordLookup().RelatedTypes(), FCurrentSynType)) FCurrentSynType = TSynType::Synonym;
   ShowRelation(FCurrentSynType);
   ShowRelationTabs();
+}
+
+// --- Definitions panel ---
+
+int TLxForm::DefsWidth() const { return std::max(1, FControls.ControlWidth(TControl::DefPanel)); }
+
+void TLxForm::ShowDefinitions() {
+  if (FNoDefsVisible) {
+    // Nothing is laid out for a hidden panel, and nothing of an earlier lookup is kept
+    // that could be clicked as a sense of this one.
+    ClearDefinitions();
+    return;
+  }
+  if (!FHasSetControlPositions) SetControlPositions();
+  const int width = DefsWidth();
+  FLastDefWindowWidth = width;
+  ClearDefinitions();
+  if (FLookupText.empty()) return;
+  SelectedEdit = nullptr;
+  TDefinitionsOptions options;
+  options.Filter = FUsageFilter;
+  options.ShowExamples = FShowExamples;
+  options.ShowDerived = FShowDerived;
+  options.ShowPron = FShowPron;
+  options.BoldBasicWords = BoldBasicWords;
+  options.PronHelp = static_cast<bool>(OnShowPronHelp);
+  options.ClientWidth = width;
+  FDefinitions = BuildDefinitionsLayout(FLxDatabase, FLookupText, options, FMetrics);
+  FControls.SetVisible(TControl::InfoPanel, FDefinitions.Info.Visible);
+}
+
+void TLxForm::ClearDefinitions() {
+  FDefinitions = TDefinitionsLayout{};
+  FSelectedSenseLabel = -1;
+  FNoHighlight = true;
+  FControls.SetVisible(TControl::InfoPanel, false);
+}
+
+void TLxForm::PaintSelected(int item, bool selected) {
+  const int sense = FDefinitions.Items[static_cast<size_t>(item)].Sense;
+  for (TDefItem& i : FDefinitions.Items) {
+    const bool box = i.Kind == TDefItemKind::Definition || i.Kind == TDefItemKind::Examples;
+    if (i.Sense == sense && (box || i.Kind == TDefItemKind::SenseNumber)) i.Selected = selected;
+  }
+}
+
+void TLxForm::UnselectSense() {
+  if (FSelectedSenseLabel < 0) return;
+  PaintSelected(FSelectedSenseLabel, false);
+  FSelectedSenseLabel = -1;
+  FLxDatabase.WordLookup().SetSenseNumber(-1);
+}
+
+void TLxForm::SelectSense(int item) {
+  if (item < 0 || item >= static_cast<int>(FDefinitions.Items.size()) ||
+      FDefinitions.Items[static_cast<size_t>(item)].Kind != TDefItemKind::SenseNumber)
+    return;
+  TWordLookup& result = FLxDatabase.WordLookup();
+  if (item == FSelectedSenseLabel) {
+    UnselectSense();
+  } else {
+    const TDefItem& label = FDefinitions.Items[static_cast<size_t>(item)];
+    if (label.Sense < 0 || label.Sense >= result.Count()) return;
+    if (FSelectedSenseLabel >= 0) PaintSelected(FSelectedSenseLabel, false);
+    FSelectedSenseLabel = -1;
+    if (!HasWordType(result.WordTypes(), label.WordType)) {
+      result.SetWordTypes(kAllWordTypes);
+      ShowWordTypeButtons(result.WordTypes(), true);
+    }
+    result.SetSenseNumber(label.Sense);
+    FSelectedSenseLabel = item;
+    PaintSelected(item, true);
+  }
+  RefreshRelation();
+}
+
+const TSynset* TLxForm::GetSelectedSynSet() {
+  if (FLookupText.empty()) return nullptr;
+  TWordLookup& result = FLxDatabase.WordLookup();
+  if (FSelectedSenseLabel >= 0) {
+    const int sense = FDefinitions.Items[static_cast<size_t>(FSelectedSenseLabel)].Sense;
+    if (sense >= 0 && sense < result.Count()) return &result.SynSet(sense);
+  }
+  return result.Count() == 1 ? &result.SynSet(0) : nullptr;
+}
+
+void TLxForm::RebuildDefinitions() {
+  // The chosen sense is found again by its sense, not by its place among the items: a
+  // pronunciation that moves to its own line at the new width shifts every item after it.
+  const int sense =
+      FSelectedSenseLabel >= 0 ? FDefinitions.Items[static_cast<size_t>(FSelectedSenseLabel)].Sense : -1;
+  TDataFileOpen open(FLxDatabase);
+  ShowDefinitions();
+  if (sense < 0) return;
+  for (size_t i = 0; i < FDefinitions.Items.size(); ++i) {
+    if (FDefinitions.Items[i].Kind == TDefItemKind::SenseNumber && FDefinitions.Items[i].Sense == sense) {
+      FSelectedSenseLabel = static_cast<int>(i);
+      PaintSelected(FSelectedSenseLabel, true);
+      return;
+    }
+  }
+  // The sense is not drawn any more: the result's choice goes too.
+  FLxDatabase.WordLookup().SetSenseNumber(-1);
+  RefreshRelation();
+}
+
+void TLxForm::DefsResize() {
+  if (FLxDatabase.WordLookup().Count() == 0 || DefsWidth() == FLastDefWindowWidth) return;
+  RebuildDefinitions();
+}
+
+void TLxForm::SetShowExamples(bool value) {
+  if (value == FShowExamples) return;
+  FShowExamples = value;
+  if (FLxDatabase.WordLookup().Count() > 0) RebuildDefinitions();
+}
+
+void TLxForm::SetShowDerived(bool value) {
+  if (value == FShowDerived) return;
+  FShowDerived = value;
+  if (FLxDatabase.WordLookup().Count() > 0) RebuildDefinitions();
+}
+
+void TLxForm::SetShowPron(bool value) {
+  if (value == FShowPron) return;
+  FShowPron = value;
+  if (FLxDatabase.WordLookup().Count() > 0) RebuildDefinitions();
+}
+
+void TLxForm::HighlightSenses(std::u16string_view word) {
+  if (word.empty() && FNoHighlight) return;
+  FNoHighlight = true;
+  FDefinitions.FirstHighlighted = -1;
+  const std::u16string key = SynonymKey(word);
+  const TWordTypeSet types = FLxDatabase.WordLookup().WordTypes();
+  for (size_t i = 0; i < FDefinitions.Items.size(); ++i) {
+    TDefItem& label = FDefinitions.Items[i];
+    if (label.Kind != TDefItemKind::SenseNumber) continue;
+    bool has = false;
+    if (!word.empty() && HasWordType(types, label.WordType)) {
+      for (std::u16string_view rest = label.Hint; !has && !rest.empty();) {
+        const size_t end = std::min(rest.find(u'\n'), rest.size());
+        has = SynonymKey(rest.substr(0, end)) == key;
+        rest.remove_prefix(std::min(end + 1, rest.size()));
+      }
+    }
+    label.Highlighted = has;
+    if (has) {
+      FNoHighlight = false;
+      if (FDefinitions.FirstHighlighted < 0) FDefinitions.FirstHighlighted = static_cast<int>(i);
+    }
+  }
+}
+
+void TLxForm::DefinitionEnter(std::function<std::u16string()> selection) {
+  SelectedEdit = std::move(selection);
+  FControls.SetWordListSelected(-1);
+}
+
+bool TLxForm::CopyDefinitionItem(int item, std::u16string_view selection) {
+  if (item < 0 || item >= static_cast<int>(FDefinitions.Items.size())) return false;
+  const TDefItem& i = FDefinitions.Items[static_cast<size_t>(item)];
+  switch (i.Kind) {
+    case TDefItemKind::Pronunciation:
+      FControls.SetClipboardText(i.Text);
+      return true;
+    case TDefItemKind::Definition:
+    case TDefItemKind::Examples:
+      FControls.SetClipboardText(NoBreakSpacesToBlanks(std::u16string(selection.empty() ? i.Text : selection)));
+      return true;
+    default:
+      return false;
+  }
 }
 
 }  // namespace lexivo

@@ -3,8 +3,10 @@
 // part-of-speech buttons, the relation tabs over the word list (synonyms, one relation
 // kind at a chosen depth, or the alphabetically nearest index words), the history in the
 // edit box's drop-down with Previous and Next, the copy button and the text a modal
-// caller gets back. For a word that is not found it keeps the not-found page's content
-// (heading, base words, corrections) as data for the definitions panel to draw.
+// caller gets back. The definitions panel is kept as a layout model (Definitions()) that
+// a renderer draws: the senses of the lookup laid out at the panel's width, or the
+// not-found page (heading, base words, corrections); the renderer routes clicks on it
+// back through SelectSense, CopyDefinitionItem and the lookup operations.
 //
 // The window owns its database, usage filter and suggestion flow; the caller names the
 // database file (LxDatabase().SetDatabaseFileName) before the first lookup. The database
@@ -27,8 +29,10 @@
 #include "engine/lexical_types.h"
 #include "engine/lx_database.h"
 #include "morph/usage_filter.h"
+#include "platform/font_metrics.h"
 #include "platform/window_controls.h"
 #include "suggest/suggestion_flow.h"
+#include "window/definitions_layout.h"
 
 namespace lexivo {
 
@@ -53,8 +57,9 @@ class TLxForm {
 
   // Puts the controls into their start state (Search, Speech, other references,
   // Previous, Next and "-" disabled; "+"/"-", the info line, the part-of-speech panel
-  // and the collocations button hidden). `controls` must outlive the window.
-  explicit TLxForm(TWindowControls& controls);
+  // and the collocations button hidden). `controls` and `metrics` (the fonts of the
+  // definitions panel) must outlive the window.
+  TLxForm(TWindowControls& controls, const TFontMetrics& metrics);
   virtual ~TLxForm() = default;
   TLxForm(const TLxForm&) = delete;
   TLxForm& operator=(const TLxForm&) = delete;
@@ -150,6 +155,40 @@ class TLxForm {
   // The selected row with no-break spaces made blanks; "" when none is selected.
   std::u16string GetSelectedListWord() const;
 
+  // --- Definitions panel ---
+
+  // The panel as laid out for the last lookup (empty for blank input, the not-found page
+  // for a word not found). Valid until the next command that changes the panel.
+  const TDefinitionsLayout& Definitions() const { return FDefinitions; }
+  // A click on the sense-number item `item` of Definitions(): selects its sense (the
+  // relation tabs and the word list then show that sense's relations), or unselects it
+  // when it is the selected one. Other items are ignored. Throws ELxError.
+  void SelectSense(int item);
+  // The sense the user chose, else the only sense of the result; null when there is
+  // neither or nothing was looked up.
+  const TSynset* GetSelectedSynSet();
+  // The panel's width changed: lays it out again, keeping the chosen sense. Throws
+  // ELxError.
+  void DefsResize();
+  // The focus entered a definition or examples box: the copy button and a modal caller
+  // now take `selection`'s answer (the box's selected text), and the word list loses its
+  // selection.
+  void DefinitionEnter(std::function<std::u16string()> selection);
+  // The focus left a definition box.
+  void DefinitionExit() { SelectedEdit = nullptr; }
+  // "Copy" of the panel's context menu over item `item` whose selected text is
+  // `selection`: a pronunciation copies its caption; a definition or examples box its
+  // selection, or its whole text when nothing is selected, with no-break spaces made
+  // blanks. Returns false (copying nothing) for any other item.
+  bool CopyDefinitionItem(int item, std::u16string_view selection);
+  // The panel's options; a change lays the panel out again.
+  bool ShowExamples() const { return FShowExamples; }
+  bool ShowDerived() const { return FShowDerived; }
+  bool ShowPron() const { return FShowPron; }
+  void SetShowExamples(bool value);
+  void SetShowDerived(bool value);
+  void SetShowPron(bool value);
+
   // --- State ---
 
   const std::u16string& LookupText() const { return FLookupText; }
@@ -174,11 +213,13 @@ class TLxForm {
   bool BoldBasicWords = false;
   // Fired first on every click of the copy button.
   std::function<void()> OnCopyClick;
+  // Shows the pronunciation help for a headword; when set, pronunciations are clickable.
+  std::function<void(const std::u16string& headword)> OnShowPronHelp;
   // The selection of the definition text the user chose; unset when the word list or
   // the edit box is meant. The definitions panel sets it.
   std::function<std::u16string()> SelectedEdit;
-  // The sense-number label the user selected in the definitions panel, or -1.
-  int SelectedSenseLabel = -1;
+  // The item index of the sense number the user selected in Definitions(), or -1.
+  int SelectedSenseLabel() const { return FSelectedSenseLabel; }
 
  protected:
   // The lookup of LookupText(): definitions, part-of-speech buttons, relations, history
@@ -186,24 +227,27 @@ class TLxForm {
   virtual bool DoLookupInputWord();
   // Clears the display for blank input.
   virtual void ClearEntry();
-  // Lays out the senses of the lookup result; the definitions panel overrides it.
-  virtual void ShowDefinitions() {}
-  // Removes everything from the definitions panel.
-  virtual void ClearDefinitions() {}
-  // Marks the sense labels whose senses hold `word` (none for ""); the definitions
-  // panel overrides it.
-  virtual void HighlightSenses(std::u16string_view word) { static_cast<void>(word); }
+  // Lays out the senses of the lookup result at the panel's width and shows the
+  // information line when it has something to say; an empty panel while the definitions
+  // are hidden.
+  virtual void ShowDefinitions();
+  // Empties the definitions panel and hides the information line.
+  virtual void ClearDefinitions();
+  // Highlights the sense numbers whose senses hold `word` (ignoring usage labels) and
+  // belong to a part of speech on show; "" clears every highlight.
+  virtual void HighlightSenses(std::u16string_view word);
   // Scrolls the definitions to the first sense of a part of speech.
   virtual void ScrollToWordType(TWordType type) { static_cast<void>(type); }
   // Closes the type-ahead list.
   virtual void CloseSuggestions() {}
-  // Keeps the not-found page for `word`: heading, base words, corrections. Throws
-  // ELxError.
+  // Keeps the not-found page for `word` (heading, base words, corrections) and lays it
+  // out in the definitions panel. Throws ELxError.
   virtual void ShowWordNotFound(std::u16string_view word);
   // Applies the layout: the definitions and the relations shown or hidden.
   virtual void SetControlPositions();
 
   TWindowControls& FControls;
+  const TFontMetrics& FMetrics;
   TLxDatabase FLxDatabase;
   TUsageFilter FUsageFilter;
   TSuggestionFlow FSuggestionFlow;
@@ -222,11 +266,29 @@ class TLxForm {
   bool FHasSetControlPositions = false;
   std::optional<TWordType> FWordTypeDown;
   std::optional<TNotFoundPage> FNotFoundPage;
+  bool FShowExamples = true;
+  bool FShowDerived = true;
+  bool FShowPron = true;
+  TDefinitionsLayout FDefinitions;
+  int FSelectedSenseLabel = -1;
+  int FLastDefWindowWidth = 0;
+  bool FNoHighlight = true;
 
  private:
   // The relation kind whose tab caption is `caption` (Antonym .. Synonym).
   static std::optional<TSynType> KindOfCaption(std::u16string_view caption);
   void InitDatabase();
+  // The panel's client width (at least 1 pixel).
+  int DefsWidth() const;
+  // Marks the sense-number item `item` and the text boxes of its sense as (un)selected.
+  void PaintSelected(int item, bool selected);
+  // Unselects the chosen sense in the panel and in the result.
+  void UnselectSense();
+  // Lays the panel out again after an option or width change, keeping the chosen sense.
+  void RebuildDefinitions();
+
+  // The variety the morphology was last set up for (its British preference).
+  std::optional<TWordUsage> FMorpherLanguage;
 };
 
 }  // namespace lexivo
