@@ -66,6 +66,8 @@ class TWindowControls {
   // The caret as a position in the text (0 .. length).
   virtual int KeyWordCaret() const = 0;
   virtual void FocusKeyWord() = 0;
+  // Whether the edit box has the keyboard focus in a window on show.
+  virtual bool KeyWordFocused() const = 0;
 
   // The edit box's drop-down list: the history, oldest first.
   virtual int HistoryCount() const = 0;

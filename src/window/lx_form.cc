@@ -72,6 +72,9 @@ std::u16string_view CutAt(std::u16string_view s, size_t n) {
 
 TLxForm::TLxForm(TWindowControls& controls, const TFontMetrics& metrics)
     : FControls(controls), FMetrics(metrics), FSuggestionFlow(FLxDatabase, FUsageFilter) {
+  FKeyWordCombo.RowSource = [this](std::u16string_view t) { return FSuggestionFlow.MatchItems(t); };
+  FKeyWordCombo.CanUpdate = [this] { return FControls.KeyWordFocused(); };
+  FKeyWordCombo.OnSelect = [this] { FControls.PostMessage(kLookupKeyWord); };
   for (TControl c : {TControl::SearchButton, TControl::SpeechBut, TControl::XRefBut, TControl::PreviousBut,
                      TControl::ForwardBut, TControl::Minus})
     FControls.SetEnabled(c, false);
@@ -99,6 +102,7 @@ bool TLxForm::LookupKeyWord() {
 }
 
 void TLxForm::SearchButtonClick() {
+  if (FKeyWordCombo.OKCloseSuggest()) return;  // the highlighted suggestion took the click
   FControls.SelectAllKeyWord();
   LookupKeyWord();
 }
@@ -245,8 +249,14 @@ void TLxForm::InitDatabase() {
   }
 }
 
+bool TLxForm::KeyWordKeyPress(char16_t c, bool ctrl_or_alt) {
+  if (c == 127) return true;
+  return FKeyWordCombo.KeyPress(c, ctrl_or_alt);
+}
+
 bool TLxForm::KeyWordKeyDown(TEditKey key, bool ctrl) {
   InitDatabase();
+  if (FKeyWordCombo.KeyDown(key)) return true;  // the type-ahead list took it
   const bool dropped = FControls.HistoryDroppedDown();
   if (key == TEditKey::Delete && dropped) {
     const int i = FControls.HistoryHighlighted();

@@ -33,6 +33,7 @@
 #include "platform/window_controls.h"
 #include "suggest/suggestion_flow.h"
 #include "window/definitions_layout.h"
+#include "window/suggest_box.h"
 
 namespace lexivo {
 
@@ -93,7 +94,17 @@ class TLxForm {
   // the page and arrow keys scroll the definitions.
   bool KeyWordKeyDown(TEditKey key, bool ctrl);
   // Whether a typed character is dropped (the DEL that Ctrl+Backspace produces).
-  bool KeyWordKeyPress(char16_t c) const { return c == 127; }
+  // A character the edit box took (after its own editing); `ctrl_or_alt` for shortcuts.
+  // Returns true when it is consumed: the character 127 (from Ctrl+Backspace), or
+  // Enter or Esc acting on the type-ahead list.
+  bool KeyWordKeyPress(char16_t c, bool ctrl_or_alt = false);
+  // The history list opens, or the edit box loses the focus (`to_list`: to the
+  // type-ahead list): the type-ahead list closes.
+  void KeyWordDropDown() { CloseSuggestions(); }
+  void KeyWordExit(bool to_list) { FKeyWordCombo.KeyWordExit(to_list); }
+  // The type-ahead part of the edit box: the front end calls its TimerFired when the
+  // delay timer runs out, and its ListClick / ListDoubleClick for the list's rows.
+  TLxComboBox& KeyWordCombo() { return FKeyWordCombo; }
   // A history item was picked: looks it up once the list has closed.
   void KeyWordClick();
   // The wheel over the window: `notches` > 0 scrolls up. Returns true when handled.
@@ -239,7 +250,7 @@ class TLxForm {
   // Scrolls the definitions to the first sense of a part of speech.
   virtual void ScrollToWordType(TWordType type) { static_cast<void>(type); }
   // Closes the type-ahead list.
-  virtual void CloseSuggestions() {}
+  virtual void CloseSuggestions() { FKeyWordCombo.CloseSuggest(); }
   // Keeps the not-found page for `word` (heading, base words, corrections) and lays it
   // out in the definitions panel. Throws ELxError.
   virtual void ShowWordNotFound(std::u16string_view word);
@@ -251,6 +262,7 @@ class TLxForm {
   TLxDatabase FLxDatabase;
   TUsageFilter FUsageFilter;
   TSuggestionFlow FSuggestionFlow;
+  TLxComboBox FKeyWordCombo{FControls};
 
   std::u16string FLookupText;
   TSynType FCurrentSynType = TSynType::Synonym;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -21,17 +22,78 @@ using Words = std::vector<std::u16string>;
 
 bool Has(const Words& list, std::u16string_view w) { return std::find(list.begin(), list.end(), w) != list.end(); }
 
-// The base window with the definitions panel replaced by a counter.
+// 7 pixels a character and 16-pixel lines in every font.
+class TFixedMetrics : public TFontMetrics {
+ public:
+  int TextWidth(std::u16string_view text, const TTextStyle&) const override {
+    return 7 * static_cast<int>(text.size());
+  }
+  int LineHeight(const TTextStyle&) const override { return 16; }
+};
+
+const TFixedMetrics kMetrics;
+
+// The base window that also counts its panel rebuilds and records what it highlighted.
 class TRecordingForm : public TLxForm {
  public:
-  using TLxForm::TLxForm;
+  explicit TRecordingForm(testing::TFakeWindowControls& ui) : TLxForm(ui, kMetrics) {
+    ui.Widths[static_cast<size_t>(TControl::DefPanel)] = 600;
+  }
   int DefinitionsShown = 0;
   Words Highlighted;  // the words senses were marked for ("" clears)
 
  protected:
-  void ShowDefinitions() override { ++DefinitionsShown; }
-  void HighlightSenses(std::u16string_view word) override { Highlighted.emplace_back(word); }
+  void ShowDefinitions() override {
+    ++DefinitionsShown;
+    TLxForm::ShowDefinitions();
+  }
+  void HighlightSenses(std::u16string_view word) override {
+    Highlighted.emplace_back(word);
+    TLxForm::HighlightSenses(word);
+  }
 };
+
+// The indexes of the panel's items of `kind`.
+std::vector<int> ItemsOf(const TDefinitionsLayout& l, TDefItemKind kind) {
+  std::vector<int> out;
+  for (size_t i = 0; i < l.Items.size(); ++i)
+    if (l.Items[i].Kind == kind) out.push_back(static_cast<int>(i));
+  return out;
+}
+
+// The texts of the panel's items of `kind`.
+Words TextsOf(const TDefinitionsLayout& l, TDefItemKind kind) {
+  Words out;
+  for (int i : ItemsOf(l, kind)) out.push_back(l.Items[static_cast<size_t>(i)].Text);
+  return out;
+}
+
+// The definition box of the sense whose number is item `label`.
+const TDefItem& DefinitionOf(const TDefinitionsLayout& l, int label) {
+  const int sense = l.Items[static_cast<size_t>(label)].Sense;
+  for (const TDefItem& i : l.Items)
+    if (i.Kind == TDefItemKind::Definition && i.Sense == sense) return i;
+  throw std::logic_error("no definition box");
+}
+
+// The sense-number item of the sense whose definition is `definition`.
+int LabelOf(const TDefinitionsLayout& l, std::u16string_view definition) {
+  for (size_t i = 0; i < l.Items.size(); ++i)
+    if (l.Items[i].Kind == TDefItemKind::SenseNumber && DefinitionOf(l, static_cast<int>(i)).Text == definition)
+      return static_cast<int>(i);
+  throw std::logic_error("no such sense");
+}
+
+// Sense numbers count from 1 under every heading.
+void ExpectNumberedPerHeading(const TDefinitionsLayout& l) {
+  int next = 0;
+  for (const TDefItem& i : l.Items) {
+    if (i.Kind == TDefItemKind::Heading) next = 1;
+    if (i.Kind == TDefItemKind::SenseNumber) {
+      EXPECT_EQ(i.Text, U16(std::to_string(next++) + "."));
+    }
+  }
+}
 
 class LxFormTest : public ::testing::Test {
  protected:
@@ -98,6 +160,42 @@ TEST_F(LxFormTest, LookupShowsRelationsAndRecordsHistory) {
 }
 
 // Blank input never reaches the engine: it clears the display and keeps the history.
+// Typing shows the type-ahead list once the delay has passed; Down, Down and Enter take
+// the row below the separator and look it up; Esc closes the list and Search then
+// looks up what was typed.
+TEST_F(LxFormTest, TypeAheadListWhileTyping) {
+  auto type = [&](std::u16string_view text) {
+    for (char16_t c : text) {
+      ui_.SetKeyWordText(ui_.Text + c);
+      form_.KeyWordChange();
+      EXPECT_FALSE(form_.KeyWordKeyPress(c));
+    }
+    ASSERT_TRUE(ui_.TypeAheadTimerRunning);
+    ui_.TypeAheadTimerRunning = false;
+    form_.KeyWordCombo().TimerFired();
+  };
+  type(u"goo");
+  ASSERT_TRUE(ui_.SuggestShowing);
+  EXPECT_EQ(ui_.SuggestRows, (std::vector<std::u16string>{u"good", u"-", u"go down", u"go under"}));
+  EXPECT_TRUE(form_.KeyWordKeyDown(TEditKey::Down, false));
+  EXPECT_TRUE(form_.KeyWordKeyDown(TEditKey::Down, false));
+  EXPECT_TRUE(form_.KeyWordKeyPress(u'\r'));
+  EXPECT_FALSE(ui_.SuggestShowing);
+  ASSERT_FALSE(ui_.Posted.empty());
+  EXPECT_EQ(ui_.Posted.back(), kLookupKeyWord);
+  EXPECT_TRUE(form_.HandleMessage(kLookupKeyWord));
+  EXPECT_EQ(form_.LookupText(), u"go down");
+
+  ui_.SetKeyWordText(u"");
+  type(u"goo");
+  ASSERT_TRUE(ui_.SuggestShowing);
+  EXPECT_TRUE(form_.KeyWordKeyPress(0x1B));
+  EXPECT_FALSE(ui_.SuggestShowing);
+  form_.SearchButtonClick();
+  EXPECT_EQ(form_.LookupText(), u"goo");
+  ExpectIdle();
+}
+
 TEST_F(LxFormTest, BlankInputClears) {
   ASSERT_TRUE(Search(u"dog"));
   ui_.AllSelected = false;
@@ -299,10 +397,12 @@ TEST_F(LxFormTest, DoubleClickLooksUpOrReturns) {
   ui_.SetWordListSelected(ui_.FindWordListItem(u"color [US]"));
   form_.SynonymsClick();
   EXPECT_EQ(form_.Highlighted, Words{u"color [US]"});
-  form_.SelectedSenseLabel = 0;  // a sense chosen: no marking
+  const int label = ItemsOf(form_.Definitions(), TDefItemKind::SenseNumber).at(0);
+  form_.SelectSense(label);  // a sense chosen: no marking
+  form_.Highlighted.clear();
   form_.SynonymsClick();
-  EXPECT_EQ(form_.Highlighted.size(), 1u);
-  form_.SelectedSenseLabel = -1;
+  EXPECT_TRUE(form_.Highlighted.empty());
+  form_.SelectSense(label);
 
   form_.SetListDoubleClickAction(TListDoubleClickAction::ldcReturnWord);
   ui_.SetWordListSelected(ui_.FindWordListItem(u"color [US]"));
@@ -311,6 +411,181 @@ TEST_F(LxFormTest, DoubleClickLooksUpOrReturns) {
   EXPECT_EQ(form_.GetSelectedText(), u"color");
   EXPECT_EQ(form_.LookupText(), u"colour");
   ExpectIdle();
+}
+
+// The panel follows every lookup at the panel's width, in the reader's variety; a word
+// not found gets the not-found page, blank input an empty panel.
+TEST_F(LxFormTest, DefinitionsPanelFollowsTheLookup) {
+  using enum TDefItemKind;
+  ASSERT_TRUE(Search(u"set"));
+  const TDefinitionsLayout& l = form_.Definitions();
+  EXPECT_EQ(l.ClientWidth, 600);
+  EXPECT_GE(TextsOf(l, Heading).size(), 3u);
+  EXPECT_GE(ItemsOf(l, SenseNumber).size(), 12u);
+  ExpectNumberedPerHeading(l);
+  EXPECT_FALSE(ui_.Visible(TControl::InfoPanel));
+
+  ASSERT_TRUE(Search(u"dog"));  // sounds like "dogg", confused with "dig"
+  EXPECT_TRUE(form_.Definitions().Info.Visible);
+  EXPECT_TRUE(ui_.Visible(TControl::InfoPanel));
+
+  ASSERT_TRUE(Search(u"mice"));
+  EXPECT_TRUE(TextsOf(l, Heading).at(0).starts_with(u"Noun: mouse")) << U8(TextsOf(l, Heading).at(0));
+
+  form_.UsageFilter().SetEnglishLanguage(TWordUsage::EngUK);
+  ASSERT_TRUE(Search(u"colour"));
+  EXPECT_TRUE(TextsOf(l, VariantLabel).empty());
+  EXPECT_EQ(TextsOf(l, Examples), Words{u"\"a white colour is made up of many different wavelengths of light\""});
+  form_.UsageFilter().SetEnglishLanguage(TWordUsage::EngUS);
+  ASSERT_TRUE(Search(u"colour"));
+  EXPECT_EQ(TextsOf(l, VariantLabel), Words{u" (N. Amer: color) "});
+
+  EXPECT_FALSE(Search(u"dogz"));
+  ASSERT_FALSE(l.Items.empty());
+  EXPECT_EQ(l.Items[0].Kind, NotFoundHeading);
+  EXPECT_EQ(l.Items[0].Text, u"Word not found: dogz");
+  const std::vector<int> links = ItemsOf(l, Link);
+  EXPECT_TRUE(std::any_of(links.begin(), links.end(),
+                          [&](int i) { return l.Items[static_cast<size_t>(i)].LinkTarget == u"dog"; }));
+  EXPECT_EQ(form_.GetSelectedSynSet(), nullptr);
+  form_.DefsResize();  // nothing to lay out again
+  EXPECT_EQ(l.Items[0].Kind, NotFoundHeading);
+
+  EXPECT_FALSE(Search(u"  "));
+  EXPECT_TRUE(l.Items.empty());
+  EXPECT_FALSE(ui_.Visible(TControl::InfoPanel));
+
+  // A hidden panel keeps nothing of an earlier word.
+  ASSERT_TRUE(Search(u"set"));
+  form_.SetDefinitionsHeightPercent(0);
+  ASSERT_TRUE(Search(u"dog"));
+  EXPECT_TRUE(l.Items.empty());
+  EXPECT_FALSE(ui_.Visible(TControl::InfoPanel));
+  ExpectIdle();
+}
+
+// Clicking a sense number chooses that sense for the relations and the copy; clicking it
+// again, or choosing a part of speech, gives the choice up.
+TEST_F(LxFormTest, SelectingASense) {
+  ASSERT_TRUE(Search(u"set"));
+  const TDefinitionsLayout& l = form_.Definitions();
+  TWordLookup& result = form_.LxDatabase().WordLookup();
+  EXPECT_EQ(form_.GetSelectedSynSet(), nullptr);  // many senses, none chosen
+  EXPECT_TRUE(Has(ui_.WordListTexts(), u"put"));
+  const std::vector<int> labels = ItemsOf(l, TDefItemKind::SenseNumber);
+  form_.SelectSense(ItemsOf(l, TDefItemKind::Heading)[0]);  // not a sense number: ignored
+  EXPECT_EQ(form_.SelectedSenseLabel(), -1);
+
+  const int first = LabelOf(l, u"An unofficial association of people or groups");  // set, circle, band, lot
+  form_.SelectSense(first);
+  EXPECT_EQ(form_.SelectedSenseLabel(), first);
+  const TDefItem& label = l.Items[static_cast<size_t>(first)];
+  EXPECT_TRUE(label.Selected);
+  EXPECT_TRUE(DefinitionOf(l, first).Selected);
+  EXPECT_EQ(result.SenseNumber(), label.Sense);
+  EXPECT_EQ(form_.GetSelectedSynSet(), &result.SynSet(label.Sense));
+  EXPECT_TRUE(Has(ui_.WordListTexts(), u"circle"));
+  EXPECT_FALSE(Has(ui_.WordListTexts(), u"put"));
+  ExpectIdle();
+
+  // Copying the chosen sense: its whole text, or the part selected in it.
+  const int box = static_cast<int>(&DefinitionOf(l, first) - l.Items.data());
+  EXPECT_TRUE(form_.CopyDefinitionItem(box, u""));
+  EXPECT_EQ(ui_.Clipboard, u"An unofficial association of people or groups");
+  EXPECT_TRUE(form_.CopyDefinitionItem(box, u"people\u00A0or"));
+  EXPECT_EQ(ui_.Clipboard, u"people or");
+  EXPECT_FALSE(form_.CopyDefinitionItem(first, u""));
+  EXPECT_FALSE(form_.CopyDefinitionItem(static_cast<int>(l.Items.size()), u""));
+  form_.DefinitionEnter([] { return std::u16string(u"unofficial"); });
+  form_.SetCopyButtonClickAction(TCopyButtonPressAction::cbpCopyClipboard);
+  form_.CopyButtonClick();
+  EXPECT_EQ(ui_.Clipboard, u"unofficial");
+  form_.DefinitionExit();
+
+  // Another sense moves the choice; the same one again gives it up.
+  form_.SelectSense(labels[5]);
+  EXPECT_FALSE(l.Items[static_cast<size_t>(first)].Selected);
+  EXPECT_FALSE(DefinitionOf(l, first).Selected);
+  EXPECT_TRUE(l.Items[static_cast<size_t>(labels[5])].Selected);
+  form_.SelectSense(labels[5]);
+  EXPECT_EQ(form_.SelectedSenseLabel(), -1);
+  EXPECT_FALSE(l.Items[static_cast<size_t>(labels[5])].Selected);
+  EXPECT_EQ(result.SenseNumber(), -1);
+  EXPECT_TRUE(Has(ui_.WordListTexts(), u"circle"));
+  EXPECT_TRUE(Has(ui_.WordListTexts(), u"put"));
+
+  // A sense of a part of speech the filter hides brings every part of speech back.
+  form_.SelectSense(first);
+  form_.WordTypeButtonClick(TWordType::Noun);
+  EXPECT_EQ(form_.SelectedSenseLabel(), -1);
+  EXPECT_FALSE(l.Items[static_cast<size_t>(first)].Selected);
+  EXPECT_EQ(result.WordTypes(), WordTypeBit(TWordType::Noun));
+  const auto verb = std::find_if(labels.begin(), labels.end(), [&](int i) {
+    return l.Items[static_cast<size_t>(i)].WordType == TWordType::Verb;
+  });
+  ASSERT_NE(verb, labels.end());
+  form_.SelectSense(*verb);
+  EXPECT_TRUE(HasWordType(result.WordTypes(), TWordType::Verb));
+  EXPECT_GE(ui_.WordTypeButtons.size(), 3u);
+  EXPECT_EQ(result.SenseNumber(), l.Items[static_cast<size_t>(*verb)].Sense);
+  ExpectIdle();
+}
+
+// A new width or a panel option lays the panel out again with the same sense chosen,
+// even when the items before it change.
+TEST_F(LxFormTest, RelayoutKeepsTheChosenSense) {
+  ASSERT_TRUE(Search(u"set"));
+  const TDefinitionsLayout& l = form_.Definitions();
+  const int last = ItemsOf(l, TDefItemKind::SenseNumber).back();  // after senses with examples
+  const int sense = l.Items[static_cast<size_t>(last)].Sense;
+  form_.SelectSense(last);
+  const int shown = form_.DefinitionsShown;
+
+  form_.DefsResize();  // same width: nothing to do
+  EXPECT_EQ(form_.DefinitionsShown, shown);
+  ui_.Widths[static_cast<size_t>(TControl::DefPanel)] = 300;
+  form_.DefsResize();
+  EXPECT_EQ(form_.DefinitionsShown, shown + 1);
+  EXPECT_EQ(l.ClientWidth, 300);
+  ASSERT_GE(form_.SelectedSenseLabel(), 0);
+  EXPECT_EQ(l.Items[static_cast<size_t>(form_.SelectedSenseLabel())].Sense, sense);
+  EXPECT_TRUE(l.Items[static_cast<size_t>(form_.SelectedSenseLabel())].Selected);
+
+  form_.SetShowExamples(false);
+  EXPECT_TRUE(ItemsOf(l, TDefItemKind::Examples).empty());
+  EXPECT_LT(form_.SelectedSenseLabel(), last);  // the examples boxes before it are gone
+  EXPECT_EQ(l.Items[static_cast<size_t>(form_.SelectedSenseLabel())].Sense, sense);
+  EXPECT_TRUE(DefinitionOf(l, form_.SelectedSenseLabel()).Selected);
+  EXPECT_EQ(form_.LxDatabase().WordLookup().SenseNumber(), sense);
+  ExpectIdle();
+}
+
+// A click on a synonym highlights the numbers of the senses that hold it (usage labels
+// ignored); a click on nothing clears them.
+TEST_F(LxFormTest, HighlightSensesOfASynonym) {
+  ASSERT_TRUE(Search(u"set"));
+  const TDefinitionsLayout& l = form_.Definitions();
+  auto highlighted = [&] {
+    Words out;
+    for (int i : ItemsOf(l, TDefItemKind::SenseNumber))
+      if (l.Items[static_cast<size_t>(i)].Highlighted) out.push_back(DefinitionOf(l, i).Text);
+    return out;
+  };
+  ui_.SetWordListSelected(ui_.FindWordListItem(u"put"));
+  form_.SynonymsClick();
+  EXPECT_EQ(highlighted(), Words{u"Put into a certain place or abstract location"});
+  ASSERT_GE(l.FirstHighlighted, 0);
+  EXPECT_EQ(DefinitionOf(l, l.FirstHighlighted).Text, u"Put into a certain place or abstract location");
+
+  ui_.SetWordListSelected(-1);
+  form_.SynonymsClick();
+  EXPECT_TRUE(highlighted().empty());
+  EXPECT_EQ(l.FirstHighlighted, -1);
+
+  ASSERT_TRUE(Search(u"colour"));
+  ui_.SetWordListSelected(ui_.FindWordListItem(u"color [US]"));
+  form_.SynonymsClick();
+  EXPECT_EQ(highlighted().size(), 1u);
 }
 
 // The word list passes through the usage filter: hidden words drop out, flagged ones get
@@ -561,6 +836,60 @@ TEST(LxFormRealDbTest, Sessions) {
   EXPECT_EQ(form.LookupText(), u"set");
   EXPECT_EQ(form.LxDatabase().DataOpenCount(), 0);
   EXPECT_EQ(ui.BusyDepth, 0);
+}
+
+// The definitions panel over the dictionary named by LEXIVO_REAL_DB.
+TEST(LxFormRealDbTest, DefinitionsPanel) {
+  const char* path = std::getenv("LEXIVO_REAL_DB");
+  if (path == nullptr || *path == '\0') GTEST_SKIP() << "LEXIVO_REAL_DB is not set";
+  using enum TDefItemKind;
+  testing::TFakeWindowControls ui;
+  TRecordingForm form(ui);
+  form.LxDatabase().SetDatabaseFileName(path);
+  const TDefinitionsLayout& l = form.Definitions();
+
+  ui.SetKeyWordText(u"set");
+  ASSERT_TRUE(form.LookupKeyWord());  // Enter
+  EXPECT_GE(ItemsOf(l, Heading).size(), 3u);
+  EXPECT_GE(ItemsOf(l, SenseNumber).size(), 40u);
+  ExpectNumberedPerHeading(l);
+  const int label = ItemsOf(l, SenseNumber).at(3);
+  form.SelectSense(label);
+  ASSERT_NE(form.GetSelectedSynSet(), nullptr);
+  const int box = static_cast<int>(&DefinitionOf(l, label) - l.Items.data());
+  ASSERT_TRUE(form.CopyDefinitionItem(box, u""));
+  EXPECT_EQ(ui.Clipboard, l.Items[static_cast<size_t>(box)].Text);
+  EXPECT_FALSE(ui.Clipboard.empty());
+
+  form.UsageFilter().SetEnglishLanguage(TWordUsage::EngUK);
+  ASSERT_TRUE(form.SetLookupWord(u"colour"));
+  EXPECT_TRUE(TextsOf(l, VariantLabel).empty());
+  const Words uk = TextsOf(l, Definition);
+  form.UsageFilter().SetEnglishLanguage(TWordUsage::EngUS);
+  ASSERT_TRUE(form.SetLookupWord(u"colour"));
+  const Words variants = TextsOf(l, VariantLabel);
+  ASSERT_FALSE(variants.empty());
+  for (const std::u16string& v : variants) EXPECT_EQ(v, u" (US: color) ");
+  const Words us = TextsOf(l, Definition);
+  ASSERT_EQ(uk.size(), us.size());
+  int respelled = 0;
+  for (size_t k = 0; k < us.size(); ++k) {
+    if (us[k].find(u"color") == std::u16string::npos) continue;
+    EXPECT_NE(uk[k].find(u"colour"), std::u16string::npos) << U8(uk[k]);
+    ++respelled;
+  }
+  EXPECT_GT(respelled, 0);
+
+  ASSERT_TRUE(form.SetLookupWord(u"mice"));
+  EXPECT_TRUE(TextsOf(l, Heading).at(0).starts_with(u"Noun: mouse")) << U8(TextsOf(l, Heading).at(0));
+
+  EXPECT_FALSE(form.SetLookupWord(u"recieve"));
+  ASSERT_FALSE(l.Items.empty());
+  EXPECT_EQ(l.Items[0].Text, u"Word not found: recieve");
+  const std::vector<int> links = ItemsOf(l, Link);
+  EXPECT_TRUE(std::any_of(links.begin(), links.end(),
+                          [&](int i) { return l.Items[static_cast<size_t>(i)].LinkTarget == u"receive"; }));
+  EXPECT_EQ(form.LxDatabase().DataOpenCount(), 0);
 }
 
 }  // namespace

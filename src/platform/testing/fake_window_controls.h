@@ -28,6 +28,7 @@ class TFakeWindowControls : public TWindowControls {
   void SelectAllKeyWord() override { AllSelected = true; }
   int KeyWordCaret() const override;
   void FocusKeyWord() override { ++KeyWordFocusCount; }
+  bool KeyWordFocused() const override { return KeyWordHasFocus; }
 
   int HistoryCount() const override { return static_cast<int>(History.size()); }
   std::u16string HistoryItem(int i) const override;
@@ -105,6 +106,7 @@ class TFakeWindowControls : public TWindowControls {
   int TopIndex = 0;
   int VisibleRows = 10;
   bool ListFocused = false;
+  bool KeyWordHasFocus = true;
   std::vector<TWordTypeButton> WordTypeButtons;
   std::optional<TWordType> DownWordType;
   bool MainPage = true;
