@@ -68,6 +68,20 @@ bool ContainsWholeWord(std::u16string_view text, std::u16string_view word) {
   return false;
 }
 
+// A one-line item of `text` at (left, top), measured with `m`.
+TDefItem MakeText(const TFontMetrics& m, TDefItemKind kind, std::u16string text, TTextStyle style, int left, int top) {
+  TDefItem item;
+  item.Kind = kind;
+  item.Style = style;
+  item.Left = left;
+  item.Top = top;
+  item.Width = m.TextWidth(text, style);
+  item.Height = m.LineHeight(style);
+  item.Lines = {text};
+  item.Text = std::move(text);
+  return item;
+}
+
 // Lays out one panel; the state of ShowDefinitions and AddSenseEntry between calls.
 class TPanelBuilder {
  public:
@@ -79,16 +93,8 @@ class TPanelBuilder {
   // A one-line item of `text` at (left, top).
   TDefItem& AddLabel(TDefItemKind kind, std::u16string text, TTextStyle style, int left, int top,
                      TColorRole color = TColorRole::WindowText) {
-    TDefItem item;
-    item.Kind = kind;
-    item.Style = style;
+    TDefItem item = MakeText(M, kind, std::move(text), style, left, top);
     item.Color = color;
-    item.Left = left;
-    item.Top = top;
-    item.Width = M.TextWidth(text, style);
-    item.Height = M.LineHeight(style);
-    item.Lines = {text};
-    item.Text = std::move(text);
     Out.Items.push_back(std::move(item));
     return Out.Items.back();
   }
@@ -508,19 +514,6 @@ TDefItem MakeLink(const TFontMetrics& m, std::u16string word, int left, int top)
   link.Lines = {word};
   link.Text = std::move(word);
   return link;
-}
-
-TDefItem MakeText(const TFontMetrics& m, TDefItemKind kind, std::u16string text, TTextStyle style, int left, int top) {
-  TDefItem item;
-  item.Kind = kind;
-  item.Style = style;
-  item.Left = left;
-  item.Top = top;
-  item.Width = m.TextWidth(text, style);
-  item.Height = m.LineHeight(style);
-  item.Lines = {text};
-  item.Text = std::move(text);
-  return item;
 }
 
 }  // namespace
