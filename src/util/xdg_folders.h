@@ -5,8 +5,8 @@
 //
 // The functions read the environment on every call and keep nothing; they are
 // thread-safe as long as no other thread changes the environment.
-#ifndef LEXIVO_UTIL_SPECIAL_FOLDERS_H_
-#define LEXIVO_UTIL_SPECIAL_FOLDERS_H_
+#ifndef LEXIVO_UTIL_XDG_FOLDERS_H_
+#define LEXIVO_UTIL_XDG_FOLDERS_H_
 
 #include <filesystem>
 #include <string>
@@ -82,4 +82,4 @@ std::string AddPathDelim(std::string_view path);
 
 }  // namespace lexivo
 
-#endif  // LEXIVO_UTIL_SPECIAL_FOLDERS_H_
+#endif  // LEXIVO_UTIL_XDG_FOLDERS_H_

@@ -1,4 +1,4 @@
-#include "util/special_folders.h"
+#include "util/xdg_folders.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

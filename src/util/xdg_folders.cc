@@ -1,4 +1,4 @@
-#include "util/special_folders.h"
+#include "util/xdg_folders.h"
 
 #include <pwd.h>
 #include <sys/stat.h>
