@@ -21,6 +21,13 @@ std::string JoinWords(const std::vector<std::string>& words) {
   return query;
 }
 
+// Moves the not-found help into the printed form of the help.
+void TakeNotFoundHelp(TWordHelp& help, TNotFoundHelp not_found) {
+  help.DerivedFrom = std::move(not_found.DerivedFrom);
+  help.Corrections = std::move(not_found.Corrections);
+  help.SoundsLike = std::move(not_found.SoundsLike);
+}
+
 }  // namespace
 
 void OpenDatabase(TLxDatabase& db, const std::string& path) {
@@ -35,12 +42,7 @@ void OpenDatabase(TLxDatabase& db, const std::string& path) {
 
 TEntry LookupWithHelp(TLexivoSession& session, std::u16string_view query, int nearest_count) {
   TEntry entry = LookupEntry(session.Db, query, nearest_count, session.Filter);
-  if (!entry.Found) {
-    TNotFoundHelp help = session.Flow.NotFoundHelp(query);
-    entry.Help.DerivedFrom = std::move(help.DerivedFrom);
-    entry.Help.Corrections = std::move(help.Corrections);
-    entry.Help.SoundsLike = std::move(help.SoundsLike);
-  }
+  if (!entry.Found) TakeNotFoundHelp(entry.Help, session.Flow.NotFoundHelp(query));
   return entry;
 }
 
@@ -58,10 +60,7 @@ TWordHelp HelpForWord(TLexivoSession& session, std::u16string_view query) {
     help.Confused = info.Confused;
     return help;
   }
-  TNotFoundHelp not_found = session.Flow.NotFoundHelp(query);
-  help.DerivedFrom = std::move(not_found.DerivedFrom);
-  help.Corrections = std::move(not_found.Corrections);
-  help.SoundsLike = std::move(not_found.SoundsLike);
+  TakeNotFoundHelp(help, session.Flow.NotFoundHelp(query));
   return help;
 }
 

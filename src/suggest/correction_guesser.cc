@@ -28,11 +28,6 @@ bool IsCapitalVowel(char16_t c) { return c == u'A' || c == u'E' || c == u'I' || 
 // Blanks are the characters Trim removes.
 bool IsSplitChar(char16_t c) { return c <= 0x20 || c == u'-'; }
 
-bool ContainsIgnoringCase(const std::vector<std::u16string>& list, std::u16string_view word) {
-  const std::u16string key = UpperCase(word);
-  return std::any_of(list.begin(), list.end(), [&](const std::u16string& s) { return UpperCase(s) == key; });
-}
-
 }  // namespace
 
 TCorrectionGuesser::TCorrectionGuesser(TLxDatabase& db, const TUsageFilter& filter) : FDb(db), FFilter(filter) {}

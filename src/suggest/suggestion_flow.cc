@@ -18,11 +18,6 @@ constexpr int kMatchAboveBelow = 200;
 constexpr size_t kEnoughMatches = 8;
 constexpr size_t kMaxNearSpellings = 5;
 
-bool HasIgnoringCase(const std::vector<std::u16string>& list, std::u16string_view word) {
-  const std::u16string key = UpperCase(word);
-  return std::any_of(list.begin(), list.end(), [&](const std::u16string& s) { return UpperCase(s) == key; });
-}
-
 // 1-based position of the first blank, 0 when none.
 size_t FirstBlank(std::u16string_view s) {
   const size_t p = s.find(u' ');
@@ -51,7 +46,7 @@ TNotFoundHelp TSuggestionFlow::NotFoundHelp(std::u16string_view word) {
   help.SoundsLike = GetSoundsLike(FDb, FFilter, word);
   // Words that sound alike and are spelt nearly alike are corrections too.
   for (const std::u16string& w : help.SoundsLike)
-    if (SpellingDistance(word, w) <= 2 * kCloseCorrectionCost && !HasIgnoringCase(corrections, w))
+    if (SpellingDistance(word, w) <= 2 * kCloseCorrectionCost && !ContainsIgnoringCase(corrections, w))
       corrections.push_back(w);
   std::vector<TCorrectionCandidate> ranked;
   TCandidateLookup lookup(FDb, FFilter);
@@ -111,7 +106,7 @@ std::vector<std::u16string> TSuggestionFlow::MatchItems(std::u16string_view t) {
   }
   // Words already listed (a correction may also be a prefix match) are not repeated.
   auto add = [&](const std::u16string& w) {
-    if (!HasIgnoringCase(items, w)) items.push_back(w);
+    if (!ContainsIgnoringCase(items, w)) items.push_back(w);
   };
   std::vector<TBaseWord> base;
   FBaseWords.GuessBaseWords(t, base);
@@ -124,9 +119,9 @@ std::vector<std::u16string> TSuggestionFlow::MatchItems(std::u16string_view t) {
   FCorrections.GuessCorrections(t, c, false, false);
   d.emplace_back(t);
   for (const std::u16string& w : c)
-    if (!HasIgnoringCase(d, w)) add(w);
+    if (!ContainsIgnoringCase(d, w)) add(w);
   for (const std::u16string& w : near)
-    if (!HasIgnoringCase(d, w) && !HasIgnoringCase(c, w)) add(w);
+    if (!ContainsIgnoringCase(d, w) && !ContainsIgnoringCase(c, w)) add(w);
   // A separator with nothing after it goes again.
   if (separator != std::u16string::npos && separator + 1 == items.size()) items.erase(items.begin() + separator);
   return items;

@@ -293,6 +293,13 @@ std::u16string LowerCase(std::u16string_view s) {
   return out;
 }
 
+bool ContainsIgnoringCase(const std::vector<std::u16string>& list, std::u16string_view word) {
+  const std::u16string key = UpperCase(word);
+  for (const std::u16string& s : list)
+    if (s.size() == key.size() && UpperCase(s) == key) return true;
+  return false;
+}
+
 std::u16string Trim(std::u16string_view s) {
   size_t b = 0, e = s.size();
   while (b < e && IsBlank(s[b])) ++b;

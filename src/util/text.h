@@ -41,6 +41,8 @@ char16_t UpperChar(char16_t c);
 char16_t LowerChar(char16_t c);
 std::u16string UpperCase(std::u16string_view s);
 std::u16string LowerCase(std::u16string_view s);
+// Whether `list` holds `word` under the case mapping above.
+bool ContainsIgnoringCase(const std::vector<std::u16string>& list, std::u16string_view word);
 
 // Removes every character <= U+0020 at both ends.
 std::u16string Trim(std::u16string_view s);

@@ -175,6 +175,14 @@ TEST(CaseMappingTest, StringsKeepTheirLength) {
   EXPECT_EQ(UpperCase(u""), u"");
 }
 
+TEST(CaseMappingTest, ListMembershipIgnoresCase) {
+  const std::vector<std::u16string> list = {u"Polish", u"\u00C6sop"};
+  EXPECT_TRUE(ContainsIgnoringCase(list, u"POLISH"));
+  EXPECT_TRUE(ContainsIgnoringCase(list, u"\u00E6sop"));
+  EXPECT_FALSE(ContainsIgnoringCase(list, u"Polis"));
+  EXPECT_FALSE(ContainsIgnoringCase({}, u""));
+}
+
 TEST(TrimTest, RemovesEveryControlAndSpaceAtBothEnds) {
   EXPECT_EQ(Trim(u" \t\r\n\x01 a b \x1F\x20"), u"a b");
   EXPECT_EQ(Trim(u"\u00A0x\u00A0"), u"\u00A0x\u00A0");
