@@ -118,6 +118,8 @@ class TWindowControls {
   // Whether the page tabs show the main (definitions) sheet.
   virtual bool MainPageShowing() const = 0;
   virtual void ScrollDefinitions(TScrollRequest request) = 0;
+  // Scrolls the definitions so that the layout's line at `top` is the first one shown.
+  virtual void ScrollDefinitionsTo(int top) = 0;
 
   // Queues `msg` for the window; it arrives through the window's message handler after
   // the current event has finished.
@@ -127,6 +129,8 @@ class TWindowControls {
   virtual void PopBusyCursor() = 0;
   virtual void CloseWindow(TModalResult result) = 0;
   virtual void SetClipboardText(std::u16string_view text) = 0;
+  // The copy button's caption, with "&" before its accelerator.
+  virtual void SetCopyButtonCaption(std::u16string_view caption) = 0;
 
   // The type-ahead list: a borderless list under the edit box that never takes the focus
   // or the activation from the window (window/suggest_box.h drives it).

@@ -7,6 +7,7 @@
 #include "engine/errors.h"
 #include "util/text.h"
 #include "window/messages.h"
+#include "window/sound_container.h"
 
 namespace lexivo {
 namespace {
@@ -338,6 +339,11 @@ std::u16string TLxForm::GetSelectedText() {
   const int selected = FControls.WordListSelected();
   if (selected < 0 || selected >= FControls.WordListCount()) return FLookupText;
   return ListRowWord(NoBreakSpacesToBlanks(FControls.WordListItem(selected)));
+}
+
+void TLxForm::SetCopyButtonClickAction(TCopyButtonPressAction value) {
+  FCopyButtonPressAction = value;
+  FControls.SetCopyButtonCaption(value == TCopyButtonPressAction::cbpCloseAndReturn ? u"&Replace" : u"&Copy");
 }
 
 std::u16string TLxForm::CleanSelectedWord(std::u16string_view s) const {
@@ -723,6 +729,62 @@ bool TLxForm::CopyDefinitionItem(int item, std::u16string_view selection) {
     default:
       return false;
   }
+}
+
+void TLxForm::ScrollToWordType(TWordType type) {
+  const int top = FDefinitions.TypeLabelTops[static_cast<size_t>(type)];
+  // A part of speech whose heading is the first line has top 0, the same as "none": the
+  // panel is at the top after a lookup anyway.
+  if (top > 0) FControls.ScrollDefinitionsTo(top);
+}
+
+TLxForm::TDefPopupState TLxForm::DefPopupPopup(int item, bool has_selection) const {
+  TDefPopupState state;
+  if (item < 0 || item >= static_cast<int>(FDefinitions.Items.size())) return state;
+  switch (FDefinitions.Items[static_cast<size_t>(item)].Kind) {
+    case TDefItemKind::Pronunciation:
+      state.LookupVisible = false;
+      state.CopyEnabled = true;
+      break;
+    case TDefItemKind::Definition:
+    case TDefItemKind::Examples:
+      state.LookupEnabled = has_selection;
+      state.CopyEnabled = true;
+      break;
+    default:
+      break;
+  }
+  return state;
+}
+
+void TLxForm::LookupSelection(std::u16string_view selection) {
+  if (selection.size() <= 1) return;
+  const std::u16string word = CleanSelectedWord(selection.substr(0, kMaxKeyWordLength * 4));
+  if (word.empty() || word == FControls.KeyWordText()) return;
+  FControls.SetKeyWordText(std::u16string_view(word).substr(0, kMaxKeyWordLength));
+  FControls.PostMessage(kLookupKeyWord);
+}
+
+void TLxForm::SetAudioOutput(TAudioOutput* audio) {
+  FAudio = audio;
+  SoundPronunciations = audio != nullptr && audio->SpeechAvailable();
+  KeyWordChange();
+}
+
+void TLxForm::SpeechButClick() {
+  if (FAudio == nullptr) return;
+  TBusyCursor busy(FControls);
+  if (!FAudio->Speak(FControls.KeyWordText(), FUsageFilter.EnglishLanguage()))
+    throw ELxError("The word could not be spoken: the speech output failed");
+}
+
+void TLxForm::PlayPronSound(int item) {
+  if (item < 0 || item >= static_cast<int>(FDefinitions.Items.size())) return;
+  const TDefItem& button = FDefinitions.Items[static_cast<size_t>(item)];
+  if (button.Kind != TDefItemKind::SoundButton) return;
+  if (FSoundFile.empty() || FAudio == nullptr) throw ELxError(Utf16ToUtf8(kSoundError));
+  std::vector<uint8_t> image = SoundImage(FSoundFile, button.PronSound);
+  if (!FAudio->PlayWav(std::move(image))) throw ELxError(Utf16ToUtf8(kSoundError));
 }
 
 }  // namespace lexivo

@@ -20,6 +20,7 @@
 #define LEXIVO_WINDOW_LX_FORM_H_
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -29,6 +30,7 @@
 #include "engine/lexical_types.h"
 #include "engine/lx_database.h"
 #include "morph/usage_filter.h"
+#include "platform/audio_output.h"
 #include "platform/font_metrics.h"
 #include "platform/window_controls.h"
 #include "suggest/suggestion_flow.h"
@@ -111,7 +113,7 @@ class TLxForm {
   bool FormMouseWheel(int notches);
   // A message the window posted to itself; returns true when it was one of its own.
   // Throws ELxError from the lookup it runs.
-  bool HandleMessage(uint32_t msg);
+  virtual bool HandleMessage(uint32_t msg);
   // The copy button: OnCopyClick, then copies, closes with OK, or nothing.
   void CopyButtonClick();
   // The text a modal caller gets back: the selection of the chosen definition text, the
@@ -120,7 +122,10 @@ class TLxForm {
   // Trims blanks and the punctuation ! " ' ( ) , . : ; = from both ends and makes
   // no-break spaces blanks: "(word)," -> "word".
   virtual std::u16string CleanSelectedWord(std::u16string_view s) const;
-  virtual void SetCopyButtonClickAction(TCopyButtonPressAction value) { FCopyButtonPressAction = value; }
+  // Also names the button: "&Replace" when it returns the word to a modal caller,
+  // "&Copy" otherwise.
+  virtual void SetCopyButtonClickAction(TCopyButtonPressAction value);
+  TCopyButtonPressAction CopyButtonClickAction() const { return FCopyButtonPressAction; }
   void SetListDoubleClickAction(TListDoubleClickAction value) { FListDoubleClickAction = value; }
   // Share of the height for the definitions, clamped to 0..100: 0 hides the
   // definitions, 100 the relation tabs and word list.
@@ -200,6 +205,38 @@ class TLxForm {
   void SetShowDerived(bool value);
   void SetShowPron(bool value);
 
+  // The context menu of the panel over item `item` (-1: elsewhere), and whether that
+  // item has selected text: "Lookup word" is shown for all but a pronunciation and
+  // enabled for a definition or examples box with a selection; "Copy" is enabled for
+  // those boxes and pronunciations (see CopyDefinitionItem).
+  struct TDefPopupState {
+    bool LookupVisible = true;
+    bool LookupEnabled = false;
+    bool CopyEnabled = false;
+    bool operator==(const TDefPopupState&) const = default;
+  };
+  TDefPopupState DefPopupPopup(int item, bool has_selection) const;
+  // A double click in a definition or examples box, or "Lookup word": a selection of more
+  // than one character, cleaned (CleanSelectedWord), goes into the edit box and is looked
+  // up once the current event has finished, unless it is what the box holds already.
+  void LookupSelection(std::u16string_view selection);
+
+  // --- Sounds ---
+
+  // The speech and sound output, or nullptr for none; it must outlive the window. Speech
+  // is offered (SoundPronunciations) when it has a voice.
+  void SetAudioOutput(TAudioOutput* audio);
+  // The file of recorded pronunciations; empty when there is none.
+  void SetSoundFile(std::filesystem::path file) { FSoundFile = std::move(file); }
+  const std::filesystem::path& SoundFile() const { return FSoundFile; }
+  // The speech button: speaks the edit text with the busy cursor. Throws ELxError when
+  // the speech output failed.
+  void SpeechButClick();
+  // A click on the sound-button item `item` of Definitions(): plays its recording. Throws
+  // ELxError "Error playing sound file" when the file or the sound is missing or damaged
+  // or cannot be played; other items are ignored.
+  void PlayPronSound(int item);
+
   // --- State ---
 
   const std::u16string& LookupText() const { return FLookupText; }
@@ -247,8 +284,8 @@ class TLxForm {
   // Highlights the sense numbers whose senses hold `word` (ignoring usage labels) and
   // belong to a part of speech on show; "" clears every highlight.
   virtual void HighlightSenses(std::u16string_view word);
-  // Scrolls the definitions to the first sense of a part of speech.
-  virtual void ScrollToWordType(TWordType type) { static_cast<void>(type); }
+  // Scrolls the definitions to the first heading of a part of speech, when it has one.
+  virtual void ScrollToWordType(TWordType type);
   // Closes the type-ahead list.
   virtual void CloseSuggestions() { FKeyWordCombo.CloseSuggest(); }
   // Keeps the not-found page for `word` (heading, base words, corrections) and lays it
@@ -285,6 +322,8 @@ class TLxForm {
   int FSelectedSenseLabel = -1;
   int FLastDefWindowWidth = 0;
   bool FNoHighlight = true;
+  TAudioOutput* FAudio = nullptr;
+  std::filesystem::path FSoundFile;
 
  private:
   // The relation kind whose tab caption is `caption` (Antonym .. Synonym).

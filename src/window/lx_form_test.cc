@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "engine/errors.h"
 #include "engine/index_key.h"
 #include "platform/testing/fake_window_controls.h"
+#include "platform/testing/fake_window_shell.h"
 #include "tests/synthetic_db.h"
 #include "util/text.h"
 #include "window/messages.h"
@@ -637,6 +639,9 @@ TEST_F(LxFormTest, PartOfSpeechFilter) {
   ChooseTab(u"Type of");
   form_.WordTypeButtonClick(TWordType::Verb);
   EXPECT_EQ(ui_.DownWordType, TWordType::Verb);
+  // The definitions scroll to the verbs' heading.
+  EXPECT_GT(ui_.DefinitionsTop, 0);
+  EXPECT_EQ(ui_.DefinitionsTop, form_.Definitions().TypeLabelTops[static_cast<size_t>(TWordType::Verb)]);
   EXPECT_EQ(form_.CurrentSynType(), TSynType::Synonym);
   EXPECT_EQ(ui_.SelectedTabCaption(), u"Synonyms");
   EXPECT_TRUE(Has(ui_.WordListTexts(), u"chase"));
@@ -781,6 +786,72 @@ TEST_F(LxFormTest, CopyButton) {
 
 // An engine failure travels out of the lookup with the file closed, the cursor restored
 // and Search disabled; a key press meanwhile does not fail.
+TEST_F(LxFormTest, ContextMenuAndLookingUpASelection) {
+  ASSERT_TRUE(Search(u"dog"));
+  const TDefinitionsLayout& l = form_.Definitions();
+  const int pron = ItemsOf(l, TDefItemKind::Pronunciation).at(0);
+  const int definition = ItemsOf(l, TDefItemKind::Definition).at(0);
+  const int heading = ItemsOf(l, TDefItemKind::Heading).at(0);
+  using State = TLxForm::TDefPopupState;
+  EXPECT_EQ(form_.DefPopupPopup(pron, false), (State{false, false, true}));
+  EXPECT_EQ(form_.DefPopupPopup(definition, true), (State{true, true, true}));
+  EXPECT_EQ(form_.DefPopupPopup(definition, false), (State{true, false, true}));
+  EXPECT_EQ(form_.DefPopupPopup(heading, true), (State{true, false, false}));
+  EXPECT_EQ(form_.DefPopupPopup(-1, false), (State{true, false, false}));
+  EXPECT_EQ(form_.DefPopupPopup(100000, false), (State{true, false, false}));
+
+  ui_.Posted.clear();
+  for (std::u16string_view ignored : {u"h", u"", u"dog", u" (dog), "}) form_.LookupSelection(ignored);
+  EXPECT_TRUE(ui_.Posted.empty()) << "one character, or the word already in the box";
+  form_.LookupSelection(u" (house), ");
+  EXPECT_EQ(ui_.Text, u"house");
+  EXPECT_EQ(ui_.Posted, std::vector<uint32_t>{kLookupKeyWord});
+  // A huge selection is cut to what the edit box holds.
+  form_.LookupSelection(std::u16string(100000, u'a'));
+  EXPECT_EQ(ui_.Text.size(), static_cast<size_t>(TLxForm::kMaxKeyWordLength));
+}
+
+TEST_F(LxFormTest, SpeechAndRecordedSounds) {
+  testing::TFakeAudioOutput audio;
+  audio.HasVoice = false;
+  form_.SetAudioOutput(&audio);
+  ASSERT_TRUE(Search(u"dog"));
+  EXPECT_FALSE(ui_.Enabled(TControl::SpeechBut)) << "no voice";
+  audio.HasVoice = true;
+  form_.SetAudioOutput(&audio);
+  EXPECT_TRUE(ui_.Enabled(TControl::SpeechBut));
+  form_.UsageFilter().SetEnglishLanguage(TWordUsage::EngUK);
+  form_.SpeechButClick();
+  ASSERT_EQ(audio.Spoken.size(), 1u);
+  EXPECT_EQ(audio.Spoken[0].Text, u"dog");
+  EXPECT_EQ(audio.Spoken[0].English, TWordUsage::EngUK);
+  audio.Works = false;
+  EXPECT_THROW(form_.SpeechButClick(), ELxError);
+  EXPECT_EQ(ui_.BusyDepth, 0);
+
+  // "dog" has recordings; the stored offsets of this dictionary lie inside the
+  // file's header, so they are refused rather than read.
+  const std::vector<int> sounds = ItemsOf(form_.Definitions(), TDefItemKind::SoundButton);
+  ASSERT_FALSE(sounds.empty());
+  audio.Works = true;
+  EXPECT_THROW(form_.PlayPronSound(sounds[0]), ELxError) << "no sound file";
+  testing::TempDir dir;
+  {
+    std::ofstream(dir.File("sounds_free.bin"), std::ios::binary) << std::string(200, '\0');
+  }
+  form_.SetSoundFile(dir.File("sounds_free.bin"));
+  for (int item : sounds) {
+    try {
+      form_.PlayPronSound(item);
+      ADD_FAILURE() << "played";
+    } catch (const ELxError& e) {
+      EXPECT_STREQ(e.what(), "Error playing sound file");
+    }
+  }
+  EXPECT_TRUE(audio.Played.empty());
+  form_.PlayPronSound(ItemsOf(form_.Definitions(), TDefItemKind::Heading).at(0));  // not a sound: nothing
+}
+
 TEST_F(LxFormTest, EngineFailureLeavesTheWindowUsable) {
   testing::TempDir dir;
   form_.LxDatabase().SetDatabaseFileName(dir.File("missing.lx6"));

@@ -9,6 +9,10 @@ namespace lexivo {
 
 // Look up the edit box's text once the current event has finished.
 constexpr uint32_t kLookupKeyWord = 1040;
+// The window has been painted after a show: finish the show.
+constexpr uint32_t kAfterShow = 1055;
+// The resident shows a window that is on show already: finish that show again.
+constexpr uint32_t kResumeShow = 1058;
 
 }  // namespace lexivo
 

@@ -40,6 +40,7 @@
 #include <string_view>
 #include <vector>
 
+#include "util/bounds.h"
 #include "window/settings_document.h"
 
 namespace lexivo {
@@ -64,15 +65,6 @@ enum class TSettingAccess { Read, ReadWrite };
 enum class TDamagedFiles {
   Keep,     // leave it as it is and drop this store's changes to it
   Replace,  // write what could be read plus the changes over it
-};
-
-// A window's bounds in device-independent pixels.
-struct TBounds {
-  int32_t Left = 0;
-  int32_t Top = 0;
-  int32_t Width = 0;
-  int32_t Height = 0;
-  bool operator==(const TBounds&) const = default;
 };
 
 class TSettingFile {

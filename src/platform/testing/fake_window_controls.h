@@ -64,12 +64,14 @@ class TFakeWindowControls : public TWindowControls {
 
   bool MainPageShowing() const override { return MainPage; }
   void ScrollDefinitions(TScrollRequest request) override { Scrolls.push_back(request); }
+  void ScrollDefinitionsTo(int top) override { DefinitionsTop = top; }
 
   void PostMessage(uint32_t msg) override { Posted.push_back(msg); }
   void PushBusyCursor() override;
   void PopBusyCursor() override;
   void CloseWindow(TModalResult result) override { ClosedWith = result; }
   void SetClipboardText(std::u16string_view text) override { Clipboard = text; }
+  void SetCopyButtonCaption(std::u16string_view caption) override { CopyCaption = caption; }
 
   void SetSuggestRows(const std::vector<std::u16string>& rows) override;
   void ShowSuggestBox(int visible_rows) override;
@@ -111,11 +113,13 @@ class TFakeWindowControls : public TWindowControls {
   std::optional<TWordType> DownWordType;
   bool MainPage = true;
   std::vector<TScrollRequest> Scrolls;
+  int DefinitionsTop = 0;
   std::vector<uint32_t> Posted;
   int BusyDepth = 0;
   int BusyPushes = 0;
   std::optional<TModalResult> ClosedWith;
   std::u16string Clipboard;
+  std::u16string CopyCaption = u"&Copy";
   std::vector<std::u16string> SuggestRows;
   bool SuggestShowing = false;
   int SuggestVisibleRows = 0;

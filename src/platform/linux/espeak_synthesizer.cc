@@ -1,0 +1,102 @@
+#include "platform/linux/espeak_synthesizer.h"
+
+#include <espeak-ng/speak_lib.h>
+
+#include <cstring>
+#include <mutex>
+#include <string>
+
+#include "util/text.h"
+
+namespace lexivo {
+namespace {
+
+std::mutex& Lock() {
+  static std::mutex lock;
+  return lock;
+}
+
+// Set once under the lock: the sample rate, or 0 when the library did not start.
+int& SampleRate() {
+  static int rate = -1;
+  return rate;
+}
+
+// The samples of the call in progress; the callback runs inside espeak_Synth, on the
+// calling thread, under the lock.
+std::vector<int16_t>* g_samples = nullptr;
+
+int Collect(short* wav, int count, espeak_EVENT* /*events*/) {
+  if (wav == nullptr || g_samples == nullptr) return 0;
+  for (int i = 0; i < count; ++i) g_samples->push_back(wav[i]);
+  return 0;  // go on
+}
+
+bool StartLocked() {
+  int& rate = SampleRate();
+  if (rate < 0) {
+    rate = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, nullptr, espeakINITIALIZE_DONT_EXIT);
+    if (rate <= 0) {
+      rate = 0;
+    } else {
+      espeak_SetSynthCallback(Collect);
+    }
+  }
+  return rate > 0;
+}
+
+bool SelectVoiceLocked(TWordUsage english) {
+  // Selecting "en-gb" by name fails on some installations; the language property works.
+  espeak_VOICE voice{};
+  voice.languages = (english == TWordUsage::EngUS || english == TWordUsage::EngCA) ? "en-us" : "en-gb";
+  return espeak_SetVoiceByProperties(&voice) == EE_OK;
+}
+
+void PutLe(uint8_t* at, uint32_t v, int bytes) {
+  for (int i = 0; i < bytes; ++i) at[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+// A canonical 44-byte header (16-bit mono PCM at `rate`) and the samples.
+std::vector<uint8_t> WavImage(const std::vector<int16_t>& samples, int rate) {
+  const uint32_t data_size = static_cast<uint32_t>(samples.size() * 2);
+  std::vector<uint8_t> out(44 + size_t{data_size});
+  uint8_t* p = out.data();
+  std::memcpy(p, "RIFF", 4);
+  PutLe(p + 4, 36 + data_size, 4);
+  std::memcpy(p + 8, "WAVEfmt ", 8);
+  PutLe(p + 16, 16, 4);
+  PutLe(p + 20, 1, 2);  // PCM
+  PutLe(p + 22, 1, 2);  // mono
+  PutLe(p + 24, static_cast<uint32_t>(rate), 4);
+  PutLe(p + 28, static_cast<uint32_t>(rate) * 2, 4);
+  PutLe(p + 32, 2, 2);
+  PutLe(p + 34, 16, 2);
+  std::memcpy(p + 36, "data", 4);
+  PutLe(p + 40, data_size, 4);
+  for (size_t i = 0; i < samples.size(); ++i) PutLe(p + 44 + 2 * i, static_cast<uint16_t>(samples[i]), 2);
+  return out;
+}
+
+}  // namespace
+
+bool TEspeakSynthesizer::Available() {
+  std::lock_guard guard(Lock());
+  return StartLocked() && SelectVoiceLocked(TWordUsage::EngUS);
+}
+
+std::vector<uint8_t> TEspeakSynthesizer::Synthesize(std::u16string_view text, TWordUsage english) {
+  std::u16string cut(Trim(text.substr(0, kMaxTextLength)));
+  if (cut.empty()) return {};
+  const std::string utf8 = Utf16ToUtf8(cut);
+  std::lock_guard guard(Lock());
+  if (!StartLocked() || !SelectVoiceLocked(english)) return {};
+  std::vector<int16_t> samples;
+  g_samples = &samples;
+  const espeak_ERROR result = espeak_Synth(utf8.c_str(), utf8.size() + 1, 0, POS_CHARACTER, 0,
+                                           espeakCHARS_UTF8, nullptr, nullptr);
+  g_samples = nullptr;
+  if (result != EE_OK || samples.empty()) return {};
+  return WavImage(samples, SampleRate());
+}
+
+}  // namespace lexivo

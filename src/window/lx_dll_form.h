@@ -1,0 +1,175 @@
+// TLxDLLForm: the dictionary window's life around the base window's logic (TLxForm):
+// construction (the settings store, the database, the stored options), the first show
+// (size and place), the clipboard lookup when it opens, keeping the window on its
+// monitor, the window-wide keys and mouse buttons, and writing the options when they
+// change and the geometry when the window goes.
+//
+// TTheDi is the window that the exports and the desktop-lookup resident create: this one
+// with the settings key fixed.
+//
+// The front end calls the handlers (FormShow, FormPaint, FormKeyDown, FormActivate,
+// FormClose, FormDestroy) from the window's thread; it draws through TWindowControls and
+// reaches the frame, dialogs and message boxes through TWindowShell. Not thread-safe.
+#ifndef LEXIVO_WINDOW_LX_DLL_FORM_H_
+#define LEXIVO_WINDOW_LX_DLL_FORM_H_
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "platform/font_metrics.h"
+#include "platform/window_controls.h"
+#include "platform/window_shell.h"
+#include "window/lx_form.h"
+#include "window/setting_file.h"
+#include "window/window_settings.h"
+
+namespace lexivo {
+
+// Construction gave up: the database is missing and the user cancelled the dialog that
+// picks it, or a machine-wide installation lacks it. The user has been told.
+class ELxAbort : public std::runtime_error {
+ public:
+  ELxAbort() : std::runtime_error("Lexivo: no database, the window was not created") {}
+};
+
+inline constexpr char16_t kDatabaseNotFound[] =
+    u"Lexivo couldn't find its database file.\nIf you have moved it please select it in the next dialog box after "
+    u"this message";
+inline constexpr char16_t kMultiUserDatabaseNotFound[] = u"Lexivo database not found, contact the administrator.";
+
+// What the window needs to know about where it runs.
+struct TWindowEnvironment {
+  // The window lives in the desktop-lookup resident (which owns the settings selector
+  // and the clipboard lookup), not in a host's export call.
+  bool InResident = false;
+  // Looks for a database where the command line does (its option, $LEXIVO_DB, the
+  // user's data folder, the system copy, the program's folder); nothing when none has
+  // one. Used when the settings name no database or name one that is gone.
+  std::function<std::optional<std::u16string>()> FindDatabase;
+  // The installed data folder (/usr/share/lexivo): the recorded sounds when the
+  // database's folder has none.
+  std::filesystem::path SystemFolder;
+  // Where the database dialog starts.
+  std::u16string DialogFolder;
+};
+
+// The keys and mouse buttons that act on the whole window.
+enum class TWindowKey : uint8_t { Other, Left, Right, BrowserBack, BrowserForward, Escape };
+enum class TMouseButton : uint8_t { Other, Back, Forward };
+
+class TLxDLLForm : public TLxForm {
+ public:
+  // Builds the window and runs InitFromRegKey(`reg_key`). The settings selector is the
+  // process's (InitSettingData). Throws ELxAbort when no database could be found.
+  TLxDLLForm(TWindowControls& controls, const TFontMetrics& metrics, TWindowShell& shell,
+             TWindowEnvironment environment, std::u16string_view reg_key);
+  // Writes the geometry unless FormDestroy did.
+  ~TLxDLLForm() override;
+
+  // Chooses the settings store, finds the database, loads the options and applies them.
+  // A damaged settings file is reported once; its values that could be read are used and
+  // the rest take their defaults. Throws ELxAbort.
+  void InitFromRegKey(std::u16string_view reg_key);
+
+  // --- Lifecycle handlers ---
+
+  // Every show: the first one sizes and places the window; then the clipboard lookup
+  // (when the edit box is empty and the option is on) and CheckShowing.
+  void FormShow();
+  // A paint: the first after a show posts the after-show message.
+  void FormPaint();
+  // Keeps the window on its monitor and sets its stacking; the resident calls it before
+  // showing the window again.
+  void CheckShowing();
+  // A key pressed anywhere in the window, with Alt held or not; true when consumed.
+  // Throws ELxError from the lookup it runs.
+  bool FormKeyDown(TWindowKey key, bool alt);
+  // The mouse's back and forward buttons over the window; true when consumed. Throws
+  // ELxError.
+  bool FormMouseButton(TMouseButton button);
+  // The window was activated or deactivated: the type-ahead list closes.
+  void FormActivate(bool active);
+  // The user closes the window.
+  void FormClose();
+  // The window goes: the geometry and the values always written are stored. Errors are
+  // shown, never thrown.
+  void FormDestroy();
+  // Also handles the after-show message.
+  bool HandleMessage(uint32_t msg) override;
+
+  // --- Options ---
+
+  // The stored options as loaded and as changed since.
+  const TWindowSettings& Settings() const { return FSettings; }
+  // Applies changed options to the window and writes them all. A failed write is shown;
+  // the options stay in force.
+  void ChangeSettings(const TWindowSettings& settings);
+  // Writes the options (all of them when `full`). Returns false, having shown why, when
+  // the store could not be written.
+  bool WriteSettings(bool full);
+
+  // --- Operations of the exports and the resident ---
+
+  // The history a previous window kept: one word per line.
+  void SetKeyWordHist(std::u16string_view lines);
+  // The history as SetKeyWordHist takes it.
+  std::u16string KeyWordHist() const;
+  // Looks up the clipboard's text when it is a short word or phrase (under 50
+  // characters, one line, letters, blanks, apostrophes, hyphens and full stops, after
+  // cleaning). Throws ELxError.
+  void LookupClipboard();
+
+  // --- State ---
+
+  const std::u16string& RegKey() const { return FRegKey; }
+  bool UseIniFile() const { return FUseIniFile; }
+  bool IsMultiUser() const { return FIsMultiUser; }
+  bool HasShown() const { return FHasShown; }
+  bool WantOnShow() const { return FWantOnShow; }
+  bool ForcedOnTop() const { return FForcedOnTop; }
+  const std::u16string& DatabaseFile() const { return FSettings.DatabaseFile; }
+
+ protected:
+  TWindowShell& FShell;
+
+ private:
+  // The options in force on the window: variety, labels, display options, type-ahead.
+  void ApplySettings();
+  // The database named by the settings or found by the search, or the user's choice.
+  // Throws ELxAbort.
+  void LocateDatabase(std::optional<std::u16string> named);
+  // Whether `file` is a database the engine can open; else the reason.
+  std::optional<std::string> DatabaseProblem(const std::u16string& file);
+  void ShowDamageReports(TSettingFile& file);
+  void ResumeShow();
+  // The options the window itself changes (the panel options are kept in the window).
+  void CollectWindowState();
+
+  TWindowEnvironment FEnvironment;
+  TWindowSettings FSettings;
+  TInstallation FInstallation;
+  std::u16string FRegKey;
+  bool FUseIniFile = false;
+  bool FIsMultiUser = false;
+  bool FHasShown = false;
+  bool FWantOnShow = false;
+  bool FForcedOnTop = false;
+  bool FChangingFormStyle = false;
+  bool FDestroyed = false;
+};
+
+// The window the exports and the resident create: the settings live under kRegKey.
+class TTheDi : public TLxDLLForm {
+ public:
+  TTheDi(TWindowControls& controls, const TFontMetrics& metrics, TWindowShell& shell,
+         TWindowEnvironment environment)
+      : TLxDLLForm(controls, metrics, shell, std::move(environment), kRegKey) {}
+};
+
+}  // namespace lexivo
+
+#endif  // LEXIVO_WINDOW_LX_DLL_FORM_H_
