@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -371,6 +372,33 @@ TEST_F(LxDllFormTest, ASettingsStoreThatCannotBeWrittenIsReportedAndTheOptionSta
   ASSERT_EQ(shell_->Messages.size(), 1u);
   EXPECT_TRUE(Contains(Utf16ToUtf8(shell_->Messages[0].Text), "could not be saved"));
   EXPECT_EQ(ReadBytes(dir_.File("registry")), "not a folder");
+}
+
+// Over the dictionary named by LEXIVO_REAL_DB: a first run finds it, the user switches
+// to British English and the open entry follows at once; the next window keeps it.
+TEST_F(LxDllFormTest, RealDictionaryVarietyChangeShowsTheEntryAgain) {
+  const char* path = std::getenv("LEXIVO_REAL_DB");
+  if (path == nullptr || *path == '\0') GTEST_SKIP() << "LEXIVO_REAL_DB is not set";
+  found_ = path;
+  TTheDi& w = Open();
+  TWindowSettings s = w.Settings();
+  s.English = TWordUsage::EngUS;
+  w.ChangeSettings(s);
+  w.FormShow();
+  ASSERT_TRUE(w.SetLookupWord(u"colour"));
+  const auto variants = [&] {
+    std::vector<std::u16string> out;
+    for (const TDefItem& i : w.Definitions().Items)
+      if (i.Kind == TDefItemKind::VariantLabel) out.push_back(i.Text);
+    return out;
+  };
+  EXPECT_FALSE(variants().empty()) << "US readers are told of the US spelling";
+  s.English = TWordUsage::EngUK;
+  w.ChangeSettings(s);
+  EXPECT_EQ(w.LookupText(), u"colour");
+  EXPECT_TRUE(variants().empty()) << "British readers are not";
+  Close();
+  EXPECT_EQ(Open().UsageFilter().EnglishLanguage(), TWordUsage::EngUK);
 }
 
 }  // namespace
