@@ -16,6 +16,7 @@ packages=(
   wordnet-base festlex-cmu scowl
   wordnet time
   libhunspell-dev hunspell-en-us hunspell-en-gb
+  qt6-base-dev qt6-multimedia-dev qt6-webengine-dev libgl-dev fonts-dejavu-core xvfb xauth
   hunspell aspell aspell-en
 )
 

@@ -15,6 +15,7 @@
 #include "morph/usage_filter.h"
 #include "build_command.h"
 #include "database_locator.h"
+#include "gui_command.h"
 #include "lookup_command.h"
 #include "tool_status.h"
 
@@ -129,14 +130,18 @@ int Run(int argc, char** argv) {
   build_db->add_flag("--no-espeak", no_espeak, "No espeak-ng pronunciations (for words CMU lacks, British forms)");
   build_db->fallthrough();
 
+  TGuiOptions gui_options;
+  CLI::App* gui = AddGuiCommand(app, gui_options);
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
     if (e.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) return app.exit(e);
     const std::string command = FirstCommandWord(argc, argv);
     if (!command.empty() && command != "lookup" && command != "suggest" && command != "nearest" &&
-        command != "build-db")
-      return Fail("unknown command \"" + command + "\" (commands: lookup, suggest, nearest, build-db)", kExitUsage);
+        command != "build-db" && command != "gui")
+      return Fail("unknown command \"" + command + "\" (commands: lookup, suggest, nearest, build-db, gui)",
+                  kExitUsage);
     if (dynamic_cast<const CLI::RequiredError*>(&e) && HasDashWord(argc, argv))
       return Fail(std::string(e.what()) + " (a word that begins with - goes after --: lexivo lookup -- -logy)",
                   kExitUsage);
@@ -165,6 +170,8 @@ int Run(int argc, char** argv) {
     if (build_db->count("--data") == 0) build.DataDir = DefaultDataDir();
     build.UseEspeak = !no_espeak;
     code = RunBuildDb(build, std::cout);
+  } else if (gui->parsed()) {
+    code = RunGui(gui_options, db_option, english_option);
   }
   std::cout.flush();
   if (!std::cout) return Fail("cannot write the output", kExitDataError);

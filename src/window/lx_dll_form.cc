@@ -357,4 +357,11 @@ std::u16string TLxDLLForm::KeyWordHist() const {
   return out;
 }
 
+bool TLxDLLForm::DoLookupInputWord() {
+  const bool found = TLxForm::DoLookupInputWord();
+  const int next = LastRecentIndex() + 1;
+  FControls.SetEnabled(TControl::ForwardBut, next > 0 && next < FControls.HistoryCount());
+  return found;
+}
+
 }  // namespace lexivo

@@ -100,6 +100,9 @@ class TLxDLLForm : public TLxForm {
   void FormDestroy();
   // Also handles the after-show message.
   bool HandleMessage(uint32_t msg) override;
+  // After every lookup both history buttons follow the history: Next is offered while
+  // there is an entry after the one on show.
+  bool DoLookupInputWord() override;
 
   // --- Options ---
 

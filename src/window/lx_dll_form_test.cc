@@ -314,8 +314,10 @@ TEST_F(LxDllFormTest, WindowKeysBrowseTheHistoryAndEscClosesTheListThenTheWindow
   TTheDi& w = Open();
   w.FormShow();
   for (const char16_t* word : {u"dog", u"house", u"set"}) ASSERT_TRUE(w.SetLookupWord(word));
+  EXPECT_FALSE(ui_->Enabled(TControl::ForwardBut));
   EXPECT_TRUE(w.FormKeyDown(TWindowKey::Left, /*alt=*/true));
   EXPECT_EQ(w.LookupText(), u"house");
+  EXPECT_TRUE(ui_->Enabled(TControl::ForwardBut)) << "Next is offered after Previous";
   EXPECT_TRUE(w.FormMouseButton(TMouseButton::Back));
   EXPECT_EQ(w.LookupText(), u"dog");
   EXPECT_FALSE(w.FormKeyDown(TWindowKey::Left, /*alt=*/false)) << "a plain arrow is the edit box's";
@@ -323,7 +325,7 @@ TEST_F(LxDllFormTest, WindowKeysBrowseTheHistoryAndEscClosesTheListThenTheWindow
   EXPECT_EQ(w.LookupText(), u"house");
   EXPECT_TRUE(w.FormKeyDown(TWindowKey::BrowserForward, false));
   EXPECT_EQ(w.LookupText(), u"set");
-  ui_->SetEnabled(TControl::ForwardBut, false);
+  EXPECT_FALSE(ui_->Enabled(TControl::ForwardBut)) << "the end of the history";
   EXPECT_FALSE(w.FormKeyDown(TWindowKey::BrowserForward, false)) << "a disabled button does nothing";
 
   // The user types: the type-ahead list opens; Esc closes it, a second Esc the window.

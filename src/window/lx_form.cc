@@ -667,6 +667,10 @@ void TLxForm::DefsResize() {
   RebuildDefinitions();
 }
 
+void TLxForm::RelayoutDefinitions() {
+  if (FLxDatabase.WordLookup().Count() > 0) RebuildDefinitions();
+}
+
 void TLxForm::SetShowExamples(bool value) {
   if (value == FShowExamples) return;
   FShowExamples = value;

@@ -186,6 +186,9 @@ class TLxForm {
   // The panel's width changed: lays it out again, keeping the chosen sense. Throws
   // ELxError.
   void DefsResize();
+  // The panel's fonts changed: lays it out again, keeping the chosen sense. Throws
+  // ELxError.
+  void RelayoutDefinitions();
   // The focus entered a definition or examples box: the copy button and a modal caller
   // now take `selection`'s answer (the box's selected text), and the word list loses its
   // selection.

@@ -1,0 +1,767 @@
+#include "qt/lx_main_window.h"
+
+#include <algorithm>
+#include <exception>
+#include <random>
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QDir>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QFontDialog>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QScrollBar>
+#include <QShortcut>
+#include <QStandardPaths>
+#include <QStyle>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <QWindow>
+
+#include "engine/errors.h"
+#include "engine/index_lookup.h"
+#include "platform/linux/hunspell_spell_checker.h"
+#include "util/text.h"
+#include "window/window_settings.h"
+
+#include "qt/pref_dialog.h"
+
+#ifndef LEXIVO_VERSION
+#define LEXIVO_VERSION "0"
+#endif
+
+namespace lexivo {
+namespace {
+
+QString ToQ(std::u16string_view s) { return QString::fromUtf16(s.data(), static_cast<qsizetype>(s.size())); }
+
+QPushButton* MakeButton(const QString& caption, const QString& hint, QWidget* parent) {
+  auto* b = new QPushButton(caption, parent);
+  if (!hint.isEmpty()) b->setToolTip(hint);
+  b->setAutoDefault(false);
+  return b;
+}
+
+QPushButton* MakeIconButton(QStyle::StandardPixmap icon, const QString& hint, QWidget* parent) {
+  QPushButton* b = MakeButton(QString(), hint, parent);
+  b->setIcon(parent->style()->standardIcon(icon));
+  return b;
+}
+
+// A command that needs work not yet in this version: shown, disabled, saying what it
+// needs.
+QAction* AddPending(QMenu* menu, const QString& caption, const QString& needs) {
+  QAction* a = menu->addAction(caption);
+  a->setEnabled(false);
+  a->setToolTip(needs);
+  a->setStatusTip(needs);
+  return a;
+}
+
+TWindowKey WindowKeyOf(int qt_key) {
+  switch (qt_key) {
+    case Qt::Key_Left: return TWindowKey::Left;
+    case Qt::Key_Right: return TWindowKey::Right;
+    case Qt::Key_Back: return TWindowKey::BrowserBack;
+    case Qt::Key_Forward: return TWindowKey::BrowserForward;
+    case Qt::Key_Escape: return TWindowKey::Escape;
+    default: return TWindowKey::Other;
+  }
+}
+
+std::filesystem::path BookmarksFolder(const TTheDi& form) {
+  if (form.UseIniFile())
+    return std::filesystem::path(Utf16ToUtf8(form.DatabaseFile())).parent_path();
+  const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+  return std::filesystem::path((data + QStringLiteral("/lexivo")).toStdString());
+}
+
+}  // namespace
+
+TLxMainWindow::TLxMainWindow(TWindowEnvironment environment, QWidget* parent) : QWidget(parent, Qt::Window) {
+  setWindowTitle(QStringLiteral("Lexivo"));
+  setWindowIcon(QIcon::fromTheme(QStringLiteral("lexivo")));
+  // The panel draws in the window's font; the layout is measured in the same fonts.
+  FFonts = std::make_unique<TQtFontMetrics>(font());
+  BuildWidgets();
+  FControls = std::make_unique<TQtWindowControls>(W);
+  FShell = std::make_unique<TQtWindowShell>(TQtShellWidgets{this, FSplitter, W.CopyButton});
+  resize(640, 720);
+  FSplitter->setSizes({350, 450});
+  // Reads the settings and finds the database; throws ELxAbort (the widgets go with
+  // this object's QWidget base).
+  FForm = std::make_unique<TTheDi>(*FControls, *FFonts, *FShell, std::move(environment));
+  FAudio = std::make_unique<TQtAudioOutput>();
+  FForm->SetAudioOutput(FAudio.get());
+  FForm->SuggestionFlow().SetSpellChecker([this]() -> TSpellChecker* {
+    if (!FSpellCheckerTried) {
+      FSpellCheckerTried = true;
+      FSpellChecker = CreateSpellChecker(FForm->UsageFilter().EnglishLanguage() == TWordUsage::EngUS);
+    }
+    return FSpellChecker.get();
+  });
+  FBookmarks = std::make_unique<TBookmarks>(BookmarksFolder(*FForm));
+  FDefsView->Items = [this]() -> const std::vector<TDefItem>& { return FForm->Definitions().Items; };
+  FDefsView->ContentHeight = [this] { return FForm->Definitions().Height; };
+  FInfoView->Items = [this]() -> const std::vector<TDefItem>& { return FForm->Definitions().Info.Items; };
+  FInfoView->ContentHeight = [this] { return FForm->Definitions().Info.Height; };
+  BuildMenus();
+  Connect();
+  ApplyFont();
+  FStayOnTopAction->setChecked(FForm->Settings().OnTop);
+  W.KeyWord->Edit()->setFocus();
+  // Keys and mouse buttons anywhere in the window reach the window first.
+  qApp->installEventFilter(this);
+}
+
+TLxMainWindow::~TLxMainWindow() {
+  qApp->removeEventFilter(this);
+  if (FModalLoop) FModalLoop->quit();
+  if (FAudio) FAudio->Stop();
+  // The settings are written while the widgets still answer the logic's questions.
+  if (FForm) FForm->FormDestroy();
+  // The widgets go with the QWidget base, after the logic: nothing they do while they
+  // are taken down (focus loss, selection changes) may reach it.
+  for (QObject* child : findChildren<QObject*>()) QObject::disconnect(child, nullptr, this, nullptr);
+  TKeyWordEdit* edit = W.KeyWord->Edit();
+  edit->OnKeyDown = nullptr;
+  edit->OnKeyPress = nullptr;
+  edit->OnEnter = nullptr;
+  edit->OnFocusOut = nullptr;
+  W.KeyWord->OnDropDown = nullptr;
+  W.KeyWord->OnListKey = nullptr;
+  if (FShell) FShell->OnMessage = nullptr;
+  FForm.reset();
+  FSpellChecker.reset();
+  FAudio.reset();
+  FShell.reset();
+  FControls.reset();
+  if (QWindow* handle = windowHandle(); handle && handle->transientParent() &&
+                                        handle->transientParent()->property("lexivoForeign").toBool()) {
+    QWindow* foreign = handle->transientParent();
+    handle->setTransientParent(nullptr);
+    delete foreign;
+  }
+}
+
+void TLxMainWindow::BuildWidgets() {
+  W.Window = this;
+  auto* top = new QVBoxLayout(this);
+  top->setContentsMargins(6, 6, 6, 6);
+  top->setSpacing(4);
+  FMenuBar = new QMenuBar(this);
+  top->setMenuBar(FMenuBar);
+
+  auto* edit_row = new QHBoxLayout;
+  W.PreviousBut = MakeIconButton(QStyle::SP_ArrowBack, QStringLiteral("Previous word (Alt+Left)"), this);
+  W.ForwardBut = MakeIconButton(QStyle::SP_ArrowForward, QStringLiteral("Next word (Alt+Right)"), this);
+  W.KeyWord = new TKeyWordBox(this);
+  W.KeyWord->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  W.SearchButton = MakeButton(QStringLiteral("&Search"), QString(), this);
+  W.SpeechBut = MakeIconButton(QStyle::SP_MediaVolume, QStringLiteral("Say the word (Ctrl+S)"), this);
+  W.XRefBut = MakeIconButton(QStyle::SP_FileDialogContentsView,
+                             QStringLiteral("Look up in other dictionary programs (needs dictionary programs "
+                                            "that Lexivo can call; not in this version)"),
+                             this);
+  W.DownBut = MakeIconButton(QStyle::SP_ArrowDown, QStringLiteral("Other forms of the word"), this);
+  for (QWidget* w : {static_cast<QWidget*>(W.PreviousBut), static_cast<QWidget*>(W.ForwardBut),
+                     static_cast<QWidget*>(W.KeyWord), static_cast<QWidget*>(W.DownBut),
+                     static_cast<QWidget*>(W.SearchButton), static_cast<QWidget*>(W.SpeechBut),
+                     static_cast<QWidget*>(W.XRefBut)})
+    edit_row->addWidget(w);
+  top->addLayout(edit_row);
+
+  FSplitter = new QSplitter(Qt::Vertical, this);
+  FSplitter->setChildrenCollapsible(false);
+  auto* defs_pane = new QWidget(FSplitter);
+  auto* defs_layout = new QVBoxLayout(defs_pane);
+  defs_layout->setContentsMargins(0, 0, 0, 0);
+  defs_layout->setSpacing(0);
+  W.DefPanel = new QScrollArea(defs_pane);
+  W.DefPanel->setWidgetResizable(false);
+  W.DefPanel->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  W.DefPanel->setBackgroundRole(QPalette::Base);
+  FDefsView = new TDefinitionsView(*FFonts, W.DefPanel);
+  defs_layout->addWidget(W.DefPanel, 1);
+  FInfoView = new TDefinitionsView(*FFonts, defs_pane);
+  W.InfoPanel = FInfoView;
+  defs_layout->addWidget(FInfoView);
+  W.DefPanel->setWidget(FDefsView);
+  top->addWidget(FSplitter, 1);
+
+  auto* relations_pane = new QWidget(FSplitter);
+  auto* relations_layout = new QVBoxLayout(relations_pane);
+  relations_layout->setContentsMargins(0, 0, 0, 0);
+  relations_layout->setSpacing(0);
+  auto* tab_row = new QHBoxLayout;
+  W.ViewTabs = new QTabBar(relations_pane);
+  W.ViewTabs->setExpanding(false);
+  W.ViewTabs->setUsesScrollButtons(true);
+  W.ViewTabs->setDrawBase(false);
+  // The chosen relation stands out: a flat row of captions with the current one marked.
+  W.ViewTabs->setStyleSheet(QStringLiteral(
+      "QTabBar::tab { padding: 4px 4px; border: 1px solid palette(mid); border-left: none;"
+      " border-bottom: 2px solid palette(window); background: palette(button); }"
+      "QTabBar::tab:selected { background: palette(base); border-bottom: 2px solid palette(highlight); }"
+      "QTabBar::tab:first { border-left: 1px solid palette(mid); }"
+      "QTabBar::tab:hover:!selected { background: palette(midlight); }"));
+  tab_row->addWidget(W.ViewTabs, 1);
+  W.PlusMinus = new QWidget(relations_pane);
+  auto* plus_minus = new QHBoxLayout(W.PlusMinus);
+  plus_minus->setContentsMargins(0, 0, 0, 0);
+  W.Plus = MakeButton(QStringLiteral("+"), QStringLiteral("One level further"), W.PlusMinus);
+  W.Minus = MakeButton(QStringLiteral("-"), QStringLiteral("One level back"), W.PlusMinus);
+  for (QPushButton* b : {W.Plus, W.Minus}) {
+    b->setFixedWidth(b->fontMetrics().horizontalAdvance(QStringLiteral("+")) + 24);
+    plus_minus->addWidget(b);
+  }
+  tab_row->addWidget(W.PlusMinus);
+  relations_layout->addLayout(tab_row);
+  W.Synonyms = new QListWidget(relations_pane);
+  W.Synonyms->setUniformItemSizes(true);
+  W.Synonyms->setSelectionMode(QAbstractItemView::SingleSelection);
+  relations_layout->addWidget(W.Synonyms, 1);
+
+  W.BottomPanel = new QWidget(this);
+  auto* bottom = new QHBoxLayout(W.BottomPanel);
+  bottom->setContentsMargins(0, 0, 0, 0);
+  W.CopyButton = MakeButton(QStringLiteral("&Copy"), QStringLiteral("Copy the selected text"), W.BottomPanel);
+  FCloseButton = MakeButton(QStringLiteral("Close"), QString(), W.BottomPanel);
+  W.WordTypePanel = new QWidget(W.BottomPanel);
+  W.WordTypePanel->setFixedHeight(W.CopyButton->sizeHint().height() + 4);
+  // The panel keeps its place while hidden: the logic asks for its width to decide how
+  // many buttons fit before it shows the panel.
+  QSizePolicy word_types(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  word_types.setRetainSizeWhenHidden(true);
+  W.WordTypePanel->setSizePolicy(word_types);
+  bottom->addWidget(W.WordTypePanel, 1);
+  bottom->addWidget(W.CopyButton);
+  bottom->addWidget(FCloseButton);
+  top->addWidget(W.BottomPanel);
+}
+
+void TLxMainWindow::BuildMenus() {
+  const QString no_addons = QStringLiteral("Needs add-on dictionaries (not in this version)");
+  const QString no_web = QStringLiteral("Needs web references (not in this version)");
+  const QString no_programs = QStringLiteral("Needs other dictionary programs (not in this version)");
+  const QString no_basic = QStringLiteral("Needs basic-word lists (not in this version)");
+  const QString no_resident = QStringLiteral("Needs desktop lookup and its hot key (not in this version)");
+  auto menu = [this](const QString& title) {
+    QMenu* m = FMenuBar->addMenu(title);
+    m->setToolTipsVisible(true);
+    // Opening a menu closes the type-ahead list.
+    QObject::connect(m, &QMenu::aboutToShow, this, [this] { FForm->KeyWordCombo().CloseSuggest(); });
+    return m;
+  };
+
+  FBookmarksMenu = menu(QStringLiteral("&Bookmarks"));
+  QObject::connect(FBookmarksMenu, &QMenu::aboutToShow, this, [this] { FillBookmarksMenu(); });
+  FillBookmarksMenu();
+
+  QMenu* copy = menu(QStringLiteral("&Copy"));
+  QAction* selected_word = copy->addAction(QStringLiteral("Selected word"));
+  QObject::connect(copy, &QMenu::aboutToShow, this,
+                   [this, selected_word] { selected_word->setEnabled(!FForm->GetSelectedText().empty()); });
+  QObject::connect(selected_word, &QAction::triggered, this, [this] {
+    const std::u16string text = FForm->GetSelectedText();
+    if (!text.empty()) FControls->SetClipboardText(text);
+  });
+
+  QMenu* view = menu(QStringLiteral("&View"));
+  QAction* random = view->addAction(QStringLiteral("Random word"));
+  random->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+  QObject::connect(random, &QAction::triggered, this, [this] { RandomWord(); });
+  AddPending(view, QStringLiteral("Show index list"), no_addons)->setVisible(false);
+  AddPending(view, QStringLiteral("In web browser..."), no_web);
+
+  QMenu* options = menu(QStringLiteral("&Options"));
+  QMenu* xref = options->addMenu(QStringLiteral("X-References"));
+  xref->setToolTipsVisible(true);
+  AddPending(xref, QStringLiteral("Detect installed dictionaries"), no_programs);
+  AddPending(xref, QStringLiteral("Set default web references"), no_web);
+  QAction* font = options->addAction(QStringLiteral("Font..."));
+  QObject::connect(font, &QAction::triggered, this, [this] { ChooseFont(); });
+  QMenu* basic = options->addMenu(QStringLiteral("Lexivo Basic English"));
+  basic->setToolTipsVisible(true);
+  FBoldBasicAction = basic->addAction(QStringLiteral("Show words in bold"));
+  FBoldBasicAction->setCheckable(true);
+  QObject::connect(basic, &QMenu::aboutToShow, this,
+                   [this] { FBoldBasicAction->setChecked(FForm->Settings().BasicBold); });
+  QObject::connect(FBoldBasicAction, &QAction::triggered, this, [this](bool on) {
+    TWindowSettings settings = FForm->Settings();
+    settings.BasicBold = on;
+    Run([this, &settings] { FForm->ChangeSettings(settings); });
+  });
+  QMenu* basic_list = basic->addMenu(QStringLiteral("Basic word list"));
+  basic_list->setToolTipsVisible(true);
+  for (const char* caption : {"Lexivo default", "Globish", "Custom list", "Custom file...", "Edit list..."})
+    AddPending(basic_list, QString::fromUtf8(caption), no_basic);
+  // The hot key belongs to the desktop-lookup resident: shown only there.
+  AddPending(options, QStringLiteral("HotKey..."), no_resident)->setVisible(false);
+  QAction* preferences = options->addAction(QStringLiteral("Preferences..."));
+  QObject::connect(preferences, &QAction::triggered, this, [this] { ShowPreferences(); });
+  FStayOnTopAction = options->addAction(QStringLiteral("Stay on top"));
+  FStayOnTopAction->setCheckable(true);
+  QObject::connect(FStayOnTopAction, &QAction::triggered, this, [this](bool on) { SetStayOnTop(on); });
+
+  QMenu* help = menu(QStringLiteral("&Help"));
+  QAction* contents = help->addAction(QStringLiteral("Contents"));
+  contents->setShortcut(QKeySequence(Qt::Key_F1));
+  QObject::connect(contents, &QAction::triggered, this, [this] { ShowHelp(); });
+  QAction* reset_hints = help->addAction(QStringLiteral("Reset hint messages"));
+  QObject::connect(reset_hints, &QAction::triggered, this, [this] {
+    TWindowSettings settings = FForm->Settings();
+    settings.Hints &= ~kResetHintsMask;
+    Run([this, &settings] { FForm->ChangeSettings(settings); });
+  });
+  QAction* about = help->addAction(QStringLiteral("About..."));
+  QObject::connect(about, &QAction::triggered, this, [this] { ShowAbout(); });
+  AddPending(help, QStringLiteral("Report a dictionary database error..."),
+             QStringLiteral("Needs the online error report service (not in this version)"));
+
+  // Shortcuts without a menu item.
+  auto* say = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), this);
+  QObject::connect(say, &QShortcut::activated, this, [this] {
+    if (W.SpeechBut->isEnabled() && W.SpeechBut->isVisible()) Run([this] { FForm->SpeechButClick(); });
+  });
+  for (QKeySequence keys : {QKeySequence(Qt::ALT | Qt::Key_L), QKeySequence(Qt::ALT | Qt::Key_D)}) {
+    auto* look = new QShortcut(keys, this);
+    QObject::connect(look, &QShortcut::activated, this, [this] {
+      W.KeyWord->Edit()->setFocus(Qt::ShortcutFocusReason);
+      W.KeyWord->Edit()->selectAll();
+    });
+  }
+}
+
+void TLxMainWindow::FillBookmarksMenu() {
+  QMenu* m = FBookmarksMenu;
+  m->clear();
+  const TBookmarksMenu state = FBookmarks->BookmarksMenu(FControls->KeyWordText());
+  QAction* add = m->addAction(QStringLiteral("Add"));
+  add->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
+  add->setEnabled(state.AddEnabled);
+  QObject::connect(add, &QAction::triggered, this, [this] {
+    const std::u16string word = Trim(FControls->KeyWordText());
+    Run([this, &word] { FBookmarks->Add(word); });
+  });
+  QAction* random = m->addAction(QStringLiteral("Random"));
+  random->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_B));
+  random->setEnabled(state.RandomEnabled);
+  QObject::connect(random, &QAction::triggered, this, [this] {
+    static std::mt19937 engine{std::random_device{}()};
+    const std::optional<std::u16string> word = FBookmarks->RandomBookmark(FForm->LookupText(), engine());
+    if (word) Run([this, &word] { FForm->SetLookupWord(*word); });
+  });
+  AddPending(m, QStringLiteral("View"), QStringLiteral("Needs the bookmark organiser (not in this version)"))
+      ->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_B));
+  bool separated = false;
+  for (const std::optional<std::u16string>& item : state.Items) {
+    if (!item) continue;
+    if (!separated) m->addSeparator();
+    separated = true;
+    // "&" in a word is shown, not taken as an accelerator.
+    QAction* a = m->addAction(ToQ(*item).replace(QLatin1Char('&'), QStringLiteral("&&")));
+    const std::u16string word = *item;
+    QObject::connect(a, &QAction::triggered, this, [this, word] { Run([this, &word] { FForm->SetLookupWord(word); }); });
+  }
+  if (state.DotsVisible)
+    AddPending(m, QStringLiteral("  ..."), QStringLiteral("Needs the bookmark organiser (not in this version)"));
+  if (!FBookmarks->LoadError().empty()) add->setToolTip(QString::fromStdString(FBookmarks->LoadError()));
+}
+
+void TLxMainWindow::RandomWord() {
+  static std::mt19937 engine{std::random_device{}()};
+  Run([this] {
+    std::u16string word;
+    {
+      TLxDatabase& db = FForm->LxDatabase();
+      TDataFileOpen open(db);
+      if (!db.Initialised()) db.InitDatabase();
+      TIndexLookup& index = db.IndexLookup();
+      const std::vector<std::u16string> keys = index.IndexStrings();
+      // A random bucket, then up to 21 of its entries; the first one the usage filter
+      // shows is the word. Give up after many buckets (a filter that hides everything).
+      for (int bucket_try = 0; word.empty() && !keys.empty() && bucket_try < 200; ++bucket_try) {
+        const std::u16string& key = keys[engine() % keys.size()];
+        if (!index.ReadIndexDiskRec(key)) continue;
+        const TIndexDiskRec& rec = index.DiskRec();
+        for (int i = 0; i < 21 && rec.Count() > 0; ++i) {
+          const TIndexRec& entry = rec.IndexRec(static_cast<int>(engine() % static_cast<unsigned>(rec.Count())));
+          if (FForm->UsageFilter().WordVisible(entry.WordUsage)) {
+            word = entry.Word;
+            break;
+          }
+        }
+      }
+    }
+    if (!word.empty()) FForm->SetLookupWord(word);
+  });
+}
+
+void TLxMainWindow::ApplyFont() {
+  const TWindowSettings& settings = FForm->Settings();
+  QFont panel = font();
+  if (!settings.FontName.empty()) panel.setFamily(ToQ(settings.FontName));
+  panel.setPointSize(std::clamp(static_cast<int>(settings.FontSize), 8, 72));
+  FFonts->SetPanelFont(panel);
+  FDefsView->setFont(panel);
+  FInfoView->setFont(panel);
+  W.Synonyms->setFont(panel);
+  QFont edit = panel;
+  edit.setPointSize(std::clamp(panel.pointSize(), 10, 15));
+  W.KeyWord->setFont(edit);
+  Run([this] { FForm->RelayoutDefinitions(); });
+}
+
+void TLxMainWindow::ChooseFont() {
+  const TWindowSettings& settings = FForm->Settings();
+  QFont current = FFonts->Font(TTextStyle{});
+  const bool on_top = FShell->StayOnTop();
+  if (on_top) FShell->SetStayOnTop(false);
+  bool ok = false;
+  const QFont chosen = QFontDialog::getFont(&ok, current, this, QStringLiteral("Font"));
+  if (on_top) FShell->SetStayOnTop(true);
+  if (!ok) return;
+  TWindowSettings changed = settings;
+  changed.FontName = chosen.family().toStdU16String();
+  changed.FontSize = std::clamp(chosen.pointSize() > 0 ? chosen.pointSize() : 10, 8, 26);
+  Run([this, &changed] { FForm->ChangeSettings(changed); });
+  ApplyFont();
+}
+
+void TLxMainWindow::ShowPreferences() {
+  TPreferences current;
+  current.Window = FForm->Settings();
+  const TPrefContext context{false, FForm->UseIniFile()};
+  // The dialog stays above the window when the window stays above others.
+  const bool on_top = FShell->StayOnTop();
+  if (on_top) FShell->SetStayOnTop(false);
+  const std::optional<TPreferences> edited =
+      TPrefDi::Edit(this, current, context, [this](int32_t) { ShowHelp(); });
+  if (on_top && !edited) FShell->SetStayOnTop(true);
+  if (edited) Run([this, &edited] { FForm->ChangeSettings(edited->Window); });
+  FStayOnTopAction->setChecked(FForm->Settings().OnTop);
+}
+
+void TLxMainWindow::SetStayOnTop(bool on_top) {
+  TWindowSettings settings = FForm->Settings();
+  settings.OnTop = on_top;
+  Run([this, &settings] { FForm->ChangeSettings(settings); });
+  FStayOnTopAction->setChecked(FForm->Settings().OnTop);
+}
+
+void TLxMainWindow::ShowHelp() {
+  QStringList candidates;
+  if (!HelpFile.isEmpty()) candidates << HelpFile;
+  const QString exe_dir = QCoreApplication::applicationDirPath();
+  candidates << exe_dir + QStringLiteral("/../share/doc/lexivo/help/index.html")
+             << QStringLiteral("/usr/share/doc/lexivo/help/index.html");
+#ifdef LEXIVO_SOURCE_DIR
+  candidates << QStringLiteral(LEXIVO_SOURCE_DIR "/docs/help/index.html");
+#endif
+  for (const QString& file : candidates) {
+    if (!QFileInfo(file).isFile()) continue;
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath())))
+      ShowError(QStringLiteral("Could not open the help file %1: no program to show it was found.").arg(file));
+    return;
+  }
+  ShowError(QStringLiteral("The help file was not found (looked for %1).").arg(candidates.join(QStringLiteral(", "))));
+}
+
+void TLxMainWindow::ShowAbout() {
+  QMessageBox::about(this, QStringLiteral("About Lexivo"),
+                     QStringLiteral("<b>Lexivo</b> %1<br>An English dictionary and thesaurus.<br><br>"
+                                    "Database: %2")
+                         .arg(QStringLiteral(LEXIVO_VERSION), ToQ(FForm->DatabaseFile()).toHtmlEscaped()));
+}
+
+void TLxMainWindow::Connect() {
+  TTheDi& form = *FForm;
+  TQtWindowControls& controls = *FControls;
+  TKeyWordEdit* edit = W.KeyWord->Edit();
+
+  // Every change of the text, typed or set, as the logic expects.
+  QObject::connect(edit, &QLineEdit::textChanged, this, [&form] { form.KeyWordChange(); });
+  edit->OnKeyDown = [this](TEditKey key, bool ctrl) {
+    bool consumed = false;
+    Run([&] { consumed = FForm->KeyWordKeyDown(key, ctrl); });
+    return consumed;
+  };
+  edit->OnKeyPress = [&form](char16_t c, bool ctrl_or_alt) { return form.KeyWordKeyPress(c, ctrl_or_alt); };
+  edit->OnEnter = [this] { Run([this] { FForm->SearchButtonClick(); }); };
+  edit->OnFocusOut = [&form] { form.KeyWordExit(false); };
+  W.KeyWord->OnDropDown = [&form] { form.KeyWordDropDown(); };
+  W.KeyWord->OnListKey = [this](TEditKey key) { Run([this, key] { FForm->KeyWordKeyDown(key, false); }); };
+  QObject::connect(W.KeyWord, &QComboBox::activated, this, [this] { Run([this] { FForm->KeyWordClick(); }); });
+
+  QObject::connect(W.SpeechBut, &QPushButton::clicked, this, [this] { Run([this] { FForm->SpeechButClick(); }); });
+  QObject::connect(W.SearchButton, &QPushButton::clicked, this, [this] { Run([this] { FForm->SearchButtonClick(); }); });
+  QObject::connect(W.PreviousBut, &QPushButton::clicked, this, [this] { Run([this] { FForm->PreviousButClick(); }); });
+  QObject::connect(W.ForwardBut, &QPushButton::clicked, this, [this] { Run([this] { FForm->ForwardButClick(); }); });
+  QObject::connect(W.CopyButton, &QPushButton::clicked, this, [this] { Run([this] { FForm->CopyButtonClick(); }); });
+  QObject::connect(FCloseButton, &QPushButton::clicked, this, [&form] { form.CloseButtonClick(); });
+  QObject::connect(W.Plus, &QPushButton::clicked, this, [this] { Run([this] { FForm->ChangeOrder(1); }); });
+  QObject::connect(W.Minus, &QPushButton::clicked, this, [this] { Run([this] { FForm->ChangeOrder(-1); }); });
+
+  // A tab chosen by mouse or keyboard; the press on the tab already showing (when the
+  // logic has none selected) counts too.
+  auto tab_chosen = [this](int i) {
+    if (FControls->TakeTabChoice(i)) Run([this] { FForm->ViewTabsChange(); });
+  };
+  QObject::connect(W.ViewTabs, &QTabBar::tabBarClicked, this, tab_chosen);
+  QObject::connect(W.ViewTabs, &QTabBar::currentChanged, this, tab_chosen);
+
+  QObject::connect(W.Synonyms, &QListWidget::itemSelectionChanged, this, [this] {
+    Run([this] { FForm->SynonymsClick(); });
+    const TDefinitionsLayout& layout = FForm->Definitions();
+    if (layout.FirstHighlighted >= 0 && layout.FirstHighlighted < static_cast<int>(layout.Items.size())) {
+      const TDefItem& item = layout.Items[static_cast<size_t>(layout.FirstHighlighted)];
+      W.DefPanel->ensureVisible(item.Left, item.Top, 0, item.Height);
+    }
+  });
+  QObject::connect(W.Synonyms, &QListWidget::itemDoubleClicked, this,
+                   [this] { Run([this] { FForm->SynonymsDblClick(); }); });
+  W.Synonyms->installEventFilter(this);
+  W.DefPanel->installEventFilter(this);
+
+  controls.OnMessage = [this](uint32_t msg) { Run([this, msg] { FForm->HandleMessage(msg); }); };
+  FShell->OnMessage = [this](uint32_t msg) { Run([this, msg] { FForm->HandleMessage(msg); }); };
+  controls.OnTypeAheadTimer = [&form] { form.KeyWordCombo().TimerFired(); };
+  controls.OnSuggestClick = [&form](int row) { form.KeyWordCombo().ListClick(row); };
+  controls.OnSuggestDoubleClick = [this](int row) { Run([this, row] { FForm->KeyWordCombo().ListDoubleClick(row); }); };
+  controls.OnWordTypeButton = [this](TWordType type) { Run([this, type] { FForm->WordTypeButtonClick(type); }); };
+
+  for (TDefinitionsView* view : {FDefsView, FInfoView}) {
+    view->OnItemClick = [this, view](int item) { ItemClicked(view->Items(), item); };
+    view->OnItemDoubleClick = [this, view](int item) {
+      const std::u16string target = view->Items()[static_cast<size_t>(item)].LinkTarget;
+      Run([this, &target] { FForm->SetLookupWord(target); });
+    };
+  }
+  FDefsView->OnBoxEnter = [this](int item) {
+    FForm->DefinitionEnter([text = FForm->Definitions().Items[static_cast<size_t>(item)].Text] { return text; });
+  };
+  FDefsView->OnBoxExit = [&form] { form.DefinitionExit(); };
+  FDefsView->OnWordDoubleClick = [this](const std::u16string& word) {
+    Run([this, &word] { FForm->LookupSelection(word); });
+  };
+  FDefsView->OnContextMenu = [this](int item, const std::u16string& word, QPoint global) {
+    DefinitionsMenu(item, word, global);
+  };
+}
+
+template <typename F>
+void TLxMainWindow::Run(F command) {
+  // Nothing may be thrown through Qt's event loop: every failure ends here.
+  try {
+    command();
+  } catch (const std::exception& e) {
+    ShowError(QString::fromUtf8(e.what()));
+  }
+  SyncViews();
+}
+
+void TLxMainWindow::ShowError(const QString& message) {
+  if (OnError) {
+    OnError(message);
+    return;
+  }
+  QMessageBox::critical(this, QStringLiteral("Lexivo"), message);
+}
+
+bool TLxMainWindow::Lookup(std::u16string_view word) {
+  bool found = false;
+  Run([&] { found = FForm->SetLookupWord(word); });
+  return found;
+}
+
+TModalResult TLxMainWindow::RunModal() {
+  TModalResult result = TModalResult::Cancel;
+  FControls->ClearModalResult();
+  QPointer<TLxMainWindow> self(this);
+  QEventLoop loop;
+  FModalLoop = &loop;
+  FModalResult = &result;
+  setWindowModality(Qt::ApplicationModal);
+  show();
+  raise();
+  activateWindow();
+  if (isVisible()) loop.exec(QEventLoop::DialogExec);
+  if (self) {
+    FModalLoop = nullptr;
+    FModalResult = nullptr;
+    setWindowModality(Qt::NonModal);
+  }
+  return result;
+}
+
+void TLxMainWindow::SetParentWindowId(uintptr_t xid) {
+  if (xid == 0 || QGuiApplication::platformName() != QStringLiteral("xcb")) return;
+  winId();  // the window needs its native handle to be transient for another
+  QWindow* handle = windowHandle();
+  if (!handle) return;
+  QWindow* parent = QWindow::fromWinId(static_cast<WId>(xid));
+  if (!parent) return;
+  parent->setProperty("lexivoForeign", true);
+  QWindow* old = handle->transientParent();
+  handle->setTransientParent(parent);
+  if (old && old->property("lexivoForeign").toBool()) delete old;
+}
+
+void TLxMainWindow::ItemClicked(const std::vector<TDefItem>& items, int item) {
+  const TDefItem& clicked = items[static_cast<size_t>(item)];
+  switch (clicked.Click) {
+    case TClickAction::SelectSense:
+      Run([this, item] { FForm->SelectSense(item); });
+      break;
+    case TClickAction::LookUp: {
+      const std::u16string target = clicked.LinkTarget;
+      Run([this, &target] { FForm->SetLookupWord(target); });
+      break;
+    }
+    case TClickAction::ShowPronHelp:
+      if (FForm->OnShowPronHelp) {
+        const std::u16string headword = clicked.LinkTarget;
+        Run([this, &headword] { FForm->OnShowPronHelp(headword); });
+      }
+      break;
+    case TClickAction::PlaySound:
+      Run([this, item] { FForm->PlayPronSound(item); });
+      break;
+    case TClickAction::LookUpOnDoubleClick:
+    case TClickAction::None:
+      break;
+  }
+}
+
+void TLxMainWindow::DefinitionsMenu(int item, const std::u16string& word, QPoint global) {
+  // The word under the pointer stands for the selection: boxes select no part of
+  // their text, and "Copy" copies the whole box.
+  const TLxForm::TDefPopupState state = FForm->DefPopupPopup(item, !word.empty());
+  QMenu menu(this);
+  QAction* lookup = menu.addAction(word.empty() ? QStringLiteral("Look up word")
+                                                : QStringLiteral("Look up \"%1\"").arg(ToQ(word)));
+  lookup->setVisible(state.LookupVisible);
+  lookup->setEnabled(state.LookupEnabled);
+  QAction* copy = menu.addAction(QStringLiteral("Copy"));
+  copy->setEnabled(state.CopyEnabled);
+  const QAction* chosen = menu.exec(global);
+  if (chosen == lookup) Run([this, &word] { FForm->LookupSelection(word); });
+  if (chosen == copy) Run([this, item] { FForm->CopyDefinitionItem(item, u""); });
+}
+
+void TLxMainWindow::SyncViews() {
+  if (!FForm) return;
+  const TDefinitionsLayout& layout = FForm->Definitions();
+  const QSize viewport = W.DefPanel->viewport()->size();
+  FDefsView->Refresh(viewport.width(), viewport.height(), static_cast<bool>(FForm->SelectedEdit));
+  if (FForm->LookupText() != FShownLookup) W.DefPanel->verticalScrollBar()->setValue(0);
+  FShownLookup = FForm->LookupText();
+  FInfoView->setFixedHeight(layout.Info.Height);
+  FInfoView->Refresh(FInfoView->width(), layout.Info.Height, false);
+}
+
+bool TLxMainWindow::WindowWideEvent(QEvent* event) {
+  if (event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const TWindowKey k = WindowKeyOf(key->key());
+    if (k == TWindowKey::Other) return false;
+    // Esc belongs to an open history list first.
+    if (k == TWindowKey::Escape && W.KeyWord->DroppedDown()) return false;
+    bool consumed = false;
+    Run([&] { consumed = FForm->FormKeyDown(k, key->modifiers() & Qt::AltModifier); });
+    return consumed;
+  }
+  const auto* mouse = static_cast<QMouseEvent*>(event);
+  const TMouseButton b = mouse->button() == Qt::BackButton      ? TMouseButton::Back
+                         : mouse->button() == Qt::ForwardButton ? TMouseButton::Forward
+                                                                : TMouseButton::Other;
+  if (b == TMouseButton::Other) return false;
+  bool consumed = false;
+  Run([&] { consumed = FForm->FormMouseButton(b); });
+  return consumed;
+}
+
+bool TLxMainWindow::eventFilter(QObject* watched, QEvent* event) {
+  const QEvent::Type type = event->type();
+  if ((type == QEvent::KeyPress || type == QEvent::MouseButtonPress) && watched->isWidgetType() && FForm) {
+    // An event a widget ignores travels up to its parents and passes here again; the
+    // window's keys and buttons act only when consumed, so asking again is harmless.
+    if (static_cast<QWidget*>(watched)->window() == this && WindowWideEvent(event)) return true;
+  }
+  if (watched == W.DefPanel && type == QEvent::Resize) {
+    Run([this] { FForm->DefsResize(); });
+    return false;
+  }
+  if (watched == W.Synonyms && type == QEvent::KeyPress) {
+    const QString text = static_cast<QKeyEvent*>(event)->text();
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      Run([this] { FForm->SynonymsKeyPress(u'\r'); });
+      return true;
+    }
+    if (text == QStringLiteral("+") || text == QStringLiteral("-")) {
+      const char16_t c = text.at(0).unicode();
+      Run([this, c] { FForm->SynonymsKeyPress(c); });
+      return true;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void TLxMainWindow::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  // A show the program asked for, not the window coming back from the task bar.
+  if (!event->spontaneous() && FForm) Run([this] { FForm->FormShow(); });
+}
+
+void TLxMainWindow::paintEvent(QPaintEvent* event) {
+  QWidget::paintEvent(event);
+  if (FForm) FForm->FormPaint();
+}
+
+void TLxMainWindow::closeEvent(QCloseEvent* event) {
+  if (FForm) Run([this] { FForm->FormClose(); });
+  if (FAudio) FAudio->Stop();
+  if (FModalResult) {
+    const TModalResult result = FControls->ModalResult();
+    *FModalResult = result == TModalResult::None ? TModalResult::Cancel : result;
+  }
+  event->accept();
+  if (FModalLoop) FModalLoop->quit();
+}
+
+// The type-ahead list stays where it was placed: it closes when the window moves,
+// resizes, changes its state or hides.
+void TLxMainWindow::moveEvent(QMoveEvent* event) {
+  if (FForm) FForm->KeyWordCombo().CloseSuggest();
+  QWidget::moveEvent(event);
+}
+
+void TLxMainWindow::resizeEvent(QResizeEvent* event) {
+  if (FForm) FForm->KeyWordCombo().CloseSuggest();
+  QWidget::resizeEvent(event);
+}
+
+void TLxMainWindow::changeEvent(QEvent* event) {
+  if (FForm) {
+    if (event->type() == QEvent::WindowStateChange) FForm->KeyWordCombo().CloseSuggest();
+    if (event->type() == QEvent::ActivationChange) FForm->FormActivate(isActiveWindow());
+  }
+  QWidget::changeEvent(event);
+}
+
+void TLxMainWindow::hideEvent(QHideEvent* event) {
+  if (FForm) FForm->KeyWordCombo().CloseSuggest();
+  QWidget::hideEvent(event);
+}
+
+}  // namespace lexivo

@@ -1,0 +1,156 @@
+// TLxMainWindow: the dictionary window on the desktop. It builds the widgets (a menu bar;
+// the edit row with Previous, Next, Search, speech and the other buttons; the
+// definitions panel and its information line above the relation tabs and word list,
+// with a splitter between; the part-of-speech buttons, Copy and Close at the bottom),
+// presents them to the window's logic (TTheDi) through TQtWindowControls and
+// TQtWindowShell, and routes every user action and window event to that logic: show,
+// first paint, activation, keys and mouse buttons anywhere in the window, close and
+// destruction. Each action runs as one command: an engine failure is reported (a
+// message box titled "Lexivo") and the panels are brought up to date afterwards either
+// way.
+//
+// The window is modeless by default; RunModal shows it application-modal and returns
+// how it closed. It can be created with Qt::WA_DeleteOnClose: its destruction writes
+// the settings.
+//
+// GUI thread only.
+#ifndef LEXIVO_QT_LX_MAIN_WINDOW_H_
+#define LEXIVO_QT_LX_MAIN_WINDOW_H_
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSplitter>
+#include <QString>
+#include <QWidget>
+
+#include "qt/definitions_view.h"
+#include "qt/qt_audio_output.h"
+#include "qt/qt_font_metrics.h"
+#include "qt/qt_window_controls.h"
+#include "qt/qt_window_shell.h"
+#include "platform/spell_checker.h"
+#include "window/bookmarks.h"
+#include "window/lx_dll_form.h"
+
+class QEventLoop;
+class QMenu;
+
+namespace lexivo {
+
+class TLxMainWindow : public QWidget {
+ public:
+  // Builds the window and its logic: the settings are read and the database is found
+  // (the search of `environment`, else the settings' file, else the user's choice).
+  // Throws ELxAbort when there is no database; the user has been told.
+  explicit TLxMainWindow(TWindowEnvironment environment, QWidget* parent = nullptr);
+  // Runs FormDestroy (the settings are written) before the widgets go.
+  ~TLxMainWindow() override;
+  TLxMainWindow(const TLxMainWindow&) = delete;
+  TLxMainWindow& operator=(const TLxMainWindow&) = delete;
+
+  TTheDi& Form() { return *FForm; }
+
+  // Shows the window application-modal and runs until it closes. Returns the result the
+  // logic closed it with (CloseWindow), or Cancel when it was closed by the frame or Esc.
+  TModalResult RunModal();
+  // Makes the window transient for the X11 window `xid` (a host program's window).
+  // Ignored when 0 or when not running on X11.
+  void SetParentWindowId(uintptr_t xid);
+
+  // Puts `word` into the edit box and looks it up; true when it was found. A failure is
+  // reported (OnError) and gives false.
+  bool Lookup(std::u16string_view word);
+
+  TQtWindowControls& Controls() { return *FControls; }
+  TQtWindowShell& Shell() { return *FShell; }
+  const TQtControlWidgets& Widgets() const { return W; }
+  TDefinitionsView* DefinitionsView() const { return FDefsView; }
+  TDefinitionsView* InfoLineView() const { return FInfoView; }
+  QMenuBar* MenuBar() const { return FMenuBar; }
+  QPushButton* CloseButton() const { return FCloseButton; }
+  // The bookmarks file's folder: the user's data folder, or the database's folder for a
+  // portable copy.
+  TBookmarks& Bookmarks() { return *FBookmarks; }
+
+  // How a failed command is reported; by default a message box titled "Lexivo".
+  // Replaced where nobody can answer a box (screenshots, tests).
+  std::function<void(const QString& message)> OnError;
+  // The help file that Help > Contents opens; empty: looked for beside the program and
+  // in the installed documentation.
+  QString HelpFile;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
+
+ private:
+  void BuildWidgets();
+  void BuildMenus();
+  void Connect();
+  // Runs one command of the window: reports a failure and updates the panels.
+  template <typename F>
+  void Run(F command);
+  // Brings the definitions panel and the information line up to date with the model.
+  void SyncViews();
+  // A click on item `item` of the panel's (or the information line's) items.
+  void ItemClicked(const std::vector<TDefItem>& items, int item);
+  void ShowError(const QString& message);
+  // The definitions panel's context menu over `item` (-1: none) with `word` under the
+  // pointer.
+  void DefinitionsMenu(int item, const std::u16string& word, QPoint global);
+  // A key or mouse event anywhere in this window, before the widget under it sees it;
+  // true when the window consumed it.
+  bool WindowWideEvent(QEvent* event);
+  // The menu commands.
+  void FillBookmarksMenu();
+  void RandomWord();
+  void ChooseFont();
+  void ShowPreferences();
+  void ShowHelp();
+  void ShowAbout();
+  void SetStayOnTop(bool on_top);
+  // The panel's font from the settings: the definitions, the word list and the edit box
+  // take it, and the panel is laid out again.
+  void ApplyFont();
+
+  TQtControlWidgets W;
+  QMenuBar* FMenuBar = nullptr;
+  QMenu* FBookmarksMenu = nullptr;
+  QAction* FStayOnTopAction = nullptr;
+  QAction* FBoldBasicAction = nullptr;
+  QSplitter* FSplitter = nullptr;
+  QPushButton* FCloseButton = nullptr;
+  TDefinitionsView* FDefsView = nullptr;
+  TDefinitionsView* FInfoView = nullptr;
+  std::unique_ptr<TQtFontMetrics> FFonts;
+  std::unique_ptr<TQtWindowControls> FControls;
+  std::unique_ptr<TQtWindowShell> FShell;
+  std::unique_ptr<TQtAudioOutput> FAudio;
+  std::unique_ptr<TTheDi> FForm;
+  std::unique_ptr<TBookmarks> FBookmarks;
+  // The desktop's spell checker, started on the first word not found.
+  std::unique_ptr<TSpellChecker> FSpellChecker;
+  bool FSpellCheckerTried = false;
+  // The lookup the panel showed when it was last brought up to date: a new one starts
+  // at the top.
+  std::u16string FShownLookup;
+  // The running RunModal loop, and where it finds the result.
+  QEventLoop* FModalLoop = nullptr;
+  TModalResult* FModalResult = nullptr;
+};
+
+}  // namespace lexivo
+
+#endif  // LEXIVO_QT_LX_MAIN_WINDOW_H_

@@ -1,0 +1,447 @@
+#include "qt/lx_main_window.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QImage>
+#include <QPointer>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+
+#include "tests/synthetic_db.h"
+#include "util/text.h"
+#include "window/messages.h"
+#include "window/setting_file.h"
+
+namespace lexivo {
+namespace {
+
+using Texts = std::vector<std::u16string>;
+
+bool Has(const Texts& texts, std::u16string_view t) { return std::find(texts.begin(), texts.end(), t) != texts.end(); }
+
+// The database of a session: the synthetic one of the tests, or the real one named by
+// $LEXIVO_REAL_DB.
+std::string DatabasePath(const std::string& which) {
+  if (which == "synthetic") return testing::SharedSyntheticDbPath();
+  const char* real = std::getenv("LEXIVO_REAL_DB");
+  return real && *real ? real : "";
+}
+
+// A fresh settings store for each window, so that no session inherits another's
+// database or options.
+class TSettingsStore {
+ public:
+  TSettingsStore() {
+    FreeSettingData();
+    const std::filesystem::path root = dir_.path().toStdString();
+    InitSettingData(root, {root / "user", false}, {root / "machine", true});
+  }
+  std::filesystem::path Root() const { return dir_.path().toStdString(); }
+
+ private:
+  QTemporaryDir dir_;
+};
+
+TWindowEnvironment EnvironmentFor(const std::string& db) {
+  TWindowEnvironment env;
+  env.FindDatabase = [db]() -> std::optional<std::u16string> { return Utf8ToUtf16(db); };
+  return env;
+}
+
+// A window on screen with the keyboard focus in its edit box; failures are recorded
+// instead of shown in a box nobody can close.
+class TSession {
+ public:
+  explicit TSession(const std::string& db) : window_(new TLxMainWindow(EnvironmentFor(db))), window(*window_) {
+    window.OnError = [this](const QString& m) { errors.push_back(m.toStdString()); };
+    window.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+    Edit()->setFocus();
+  }
+
+  TKeyWordEdit* Edit() { return window.Widgets().KeyWord->Edit(); }
+  TTheDi& Form() { return window.Form(); }
+
+  // The user types `text` over whatever the edit box holds.
+  void Type(const QString& text) {
+    Edit()->selectAll();
+    QTest::keyClicks(Edit(), text);
+  }
+  void Search(const QString& text) {
+    Type(text);
+    QTest::keyClick(Edit(), Qt::Key_Return);
+  }
+
+  Texts Tabs() {
+    Texts out;
+    for (int i = 0; i < window.Widgets().ViewTabs->count(); ++i)
+      out.push_back(window.Widgets().ViewTabs->tabText(i).toStdU16String());
+    return out;
+  }
+  std::u16string CurrentTab() {
+    const QTabBar* tabs = window.Widgets().ViewTabs;
+    return tabs->tabText(tabs->currentIndex()).toStdU16String();
+  }
+  void ClickTab(std::u16string_view caption) {
+    QTabBar* tabs = window.Widgets().ViewTabs;
+    const Texts all = Tabs();
+    const int i = static_cast<int>(std::find(all.begin(), all.end(), caption) - all.begin());
+    ASSERT_LT(i, tabs->count());
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(i).center());
+  }
+  Texts WordList() {
+    Texts out;
+    for (int i = 0; i < window.Widgets().Synonyms->count(); ++i)
+      out.push_back(window.Widgets().Synonyms->item(i)->text().toStdU16String());
+    return out;
+  }
+  // Clicks (or double-clicks) the word-list row `text`.
+  void ClickWord(std::u16string_view text, bool twice = false) {
+    QListWidget* list = window.Widgets().Synonyms;
+    const Texts all = WordList();
+    const auto row = std::find(all.begin(), all.end(), text) - all.begin();
+    ASSERT_LT(row, static_cast<long>(all.size())) << Utf16ToUtf8(text);
+    QListWidgetItem* item = list->item(static_cast<int>(row));
+    list->scrollToItem(item);
+    const QPoint at = list->visualItemRect(item).center();
+    // A double click arrives as a click and then the double click.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+    if (twice) QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+  }
+  Texts History() {
+    Texts out;
+    for (int i = 0; i < window.Widgets().KeyWord->count(); ++i)
+      out.push_back(window.Widgets().KeyWord->itemText(i).toStdU16String());
+    return out;
+  }
+  // The pixels of the definitions panel that are not its background.
+  int Ink() {
+    TDefinitionsView* view = window.DefinitionsView();
+    const QImage image = view->grab().toImage();
+    const QRgb background = view->palette().color(QPalette::Base).rgb();
+    int ink = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) ink += image.pixel(x, y) != background;
+    return ink;
+  }
+  // The centre of the panel's first item of `kind`, and its index.
+  std::pair<int, QPoint> FirstItem(TDefItemKind kind) {
+    const std::vector<TDefItem>& items = Form().Definitions().Items;
+    for (size_t i = 0; i < items.size(); ++i)
+      if (items[i].Kind == kind) return {static_cast<int>(i), ItemCenter(items[i])};
+    return {-1, QPoint()};
+  }
+  static QPoint ItemCenter(const TDefItem& item) {
+    return QPoint(item.Left + std::min(item.Width, 12) / 2, item.Top + std::min(item.Height, 12) / 2);
+  }
+
+  TSettingsStore store;
+  std::unique_ptr<TLxMainWindow> window_;
+  TLxMainWindow& window;
+  std::vector<std::string> errors;
+};
+
+class MainWindowSession : public ::testing::TestWithParam<std::string> {
+ protected:
+  void SetUp() override {
+    db_ = DatabasePath(GetParam());
+    if (db_.empty()) GTEST_SKIP() << "LEXIVO_REAL_DB is not set";
+  }
+  std::string db_;
+};
+
+// Typing a word and Enter fill the tabs, the word list, the history and the panel (shown
+// from its top); a click on a sense number narrows the list to that sense and a second
+// click widens it again; another tab shows its words; a double click on a synonym looks
+// it up.
+TEST_P(MainWindowSession, TypedWordThenSenseTabsAndSynonym) {
+  TSession s(db_);
+  EXPECT_EQ(s.window.windowTitle(), QStringLiteral("Lexivo"));
+  s.Search(QStringLiteral("dog"));
+  EXPECT_EQ(s.Form().LookupText(), u"dog");
+  EXPECT_TRUE(Has(s.Tabs(), u"Nearest"));
+  EXPECT_EQ(s.CurrentTab(), u"Synonyms");
+  const Texts all_senses = s.WordList();
+  EXPECT_TRUE(Has(all_senses, u"domestic dog"));
+  EXPECT_EQ(s.History(), Texts{u"dog"});
+  EXPECT_EQ(s.Edit()->text(), QStringLiteral("dog"));
+  ASSERT_FALSE(s.Form().Definitions().Items.empty());
+  EXPECT_GT(s.Ink(), 0);
+  EXPECT_EQ(s.window.Widgets().DefPanel->verticalScrollBar()->value(), 0);
+
+  const auto [label, at] = s.FirstItem(TDefItemKind::SenseNumber);
+  ASSERT_GE(label, 0);
+  QTest::mouseClick(s.window.DefinitionsView(), Qt::LeftButton, {}, at);
+  EXPECT_EQ(s.Form().SelectedSenseLabel(), label);
+  EXPECT_NE(s.WordList(), all_senses);
+  QTest::mouseClick(s.window.DefinitionsView(), Qt::LeftButton, {}, at);
+  EXPECT_EQ(s.Form().SelectedSenseLabel(), -1);
+  EXPECT_EQ(s.WordList(), all_senses);
+
+  s.ClickTab(u"Nearest");
+  EXPECT_EQ(s.CurrentTab(), u"Nearest");
+  EXPECT_TRUE(Has(s.WordList(), u"dog"));
+  EXPECT_FALSE(Has(s.WordList(), u"domestic dog") && s.WordList() == all_senses);
+  s.ClickTab(u"Synonyms");
+  EXPECT_EQ(s.WordList(), all_senses);
+
+  s.ClickWord(u"domestic dog", true);
+  EXPECT_EQ(s.Form().LookupText(), u"domestic dog");
+  EXPECT_EQ(s.Edit()->text(), QStringLiteral("domestic dog"));
+  EXPECT_EQ(s.History(), (Texts{u"dog", u"domestic dog"}));
+  EXPECT_TRUE(s.errors.empty()) << s.errors.front();
+}
+
+// Previous and Next walk the history with the buttons, with Alt+Left / Alt+Right and
+// with the mouse's back button; the history list keeps its order.
+TEST_P(MainWindowSession, PreviousAndNext) {
+  TSession s(db_);
+  s.Search(QStringLiteral("dog"));
+  s.Search(QStringLiteral("house"));
+  EXPECT_EQ(s.History(), (Texts{u"dog", u"house"}));
+  EXPECT_EQ(s.Edit()->text(), QStringLiteral("house"));
+  ASSERT_TRUE(s.window.Widgets().PreviousBut->isEnabled());
+
+  QTest::mouseClick(s.window.Widgets().PreviousBut, Qt::LeftButton);
+  EXPECT_EQ(s.Form().LookupText(), u"dog");
+  EXPECT_EQ(s.Edit()->text(), QStringLiteral("dog"));
+  QTest::keyClick(s.Edit(), Qt::Key_Right, Qt::AltModifier);
+  EXPECT_EQ(s.Form().LookupText(), u"house");
+  QTest::keyClick(s.Edit(), Qt::Key_Left, Qt::AltModifier);
+  EXPECT_EQ(s.Form().LookupText(), u"dog");
+  QTest::mouseClick(s.window.Widgets().ForwardBut, Qt::LeftButton);
+  EXPECT_EQ(s.Form().LookupText(), u"house");
+  QTest::mouseClick(s.window.Widgets().Synonyms->viewport(), Qt::BackButton);
+  EXPECT_EQ(s.Form().LookupText(), u"dog");
+  EXPECT_EQ(s.History(), (Texts{u"dog", u"house"}));
+  // A plain Left moves the caret, nothing else.
+  QTest::keyClick(s.Edit(), Qt::Key_Left);
+  EXPECT_EQ(s.Form().LookupText(), u"dog");
+  EXPECT_TRUE(s.errors.empty()) << s.errors.front();
+}
+
+// Copy puts the chosen synonym on the clipboard and the window stays open; in the
+// Replace mode the button closes the window with OK and the same word.
+TEST_P(MainWindowSession, CopyAndReplace) {
+  {
+    TSession s(db_);
+    s.Form().SetCopyButtonClickAction(TCopyButtonPressAction::cbpCopyClipboard);
+    EXPECT_EQ(s.window.Widgets().CopyButton->text(), QStringLiteral("&Copy"));
+    s.Search(QStringLiteral("dog"));
+    s.ClickWord(u"domestic dog");
+    QTest::mouseClick(s.window.Widgets().CopyButton, Qt::LeftButton);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("domestic dog"));
+    EXPECT_TRUE(s.window.isVisible());
+  }
+  TSettingsStore store;
+  TLxMainWindow window(EnvironmentFor(db_));
+  window.Form().SetCopyButtonClickAction(TCopyButtonPressAction::cbpCloseAndReturn);
+  EXPECT_EQ(window.Widgets().CopyButton->text(), QStringLiteral("&Replace"));
+  window.Lookup(u"dog");
+  TKeyWordEdit* edit = window.Widgets().KeyWord->Edit();
+  QTimer::singleShot(0, &window, [&] {
+    QListWidget* list = window.Widgets().Synonyms;
+    for (int i = 0; i < list->count(); ++i)
+      if (list->item(i)->text() == QStringLiteral("domestic dog")) {
+        list->scrollToItem(list->item(i));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(i)).center());
+      }
+    QTest::mouseClick(window.Widgets().CopyButton, Qt::LeftButton);
+  });
+  EXPECT_EQ(window.RunModal(), TModalResult::Ok);
+  EXPECT_EQ(window.Form().GetSelectedText(), u"domestic dog");
+  EXPECT_FALSE(window.isVisible());
+
+  // Shown again: Esc closes it with Cancel.
+  QTimer::singleShot(0, &window, [&] { QTest::keyClick(edit, Qt::Key_Escape); });
+  EXPECT_EQ(window.RunModal(), TModalResult::Cancel);
+  // And the frame's close button too.
+  QTimer::singleShot(0, &window, [&] { window.close(); });
+  EXPECT_EQ(window.RunModal(), TModalResult::Cancel);
+}
+
+INSTANTIATE_TEST_SUITE_P(Databases, MainWindowSession, ::testing::Values("synthetic", "real"));
+
+// The type-ahead list shows under the edit box while the box keeps the focus; Down,
+// Down and Enter look up the row below the separator. Esc closes the list first and
+// the window second.
+TEST(MainWindowTest, TypeAheadListAndEsc) {
+  TSession s(testing::SharedSyntheticDbPath());
+  TQtWindowControls& controls = s.window.Controls();
+  s.Type(QStringLiteral("goo"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return controls.SuggestShowing(); }, 5000));
+  QListWidget* list = controls.SuggestList();
+  Texts rows;
+  for (int i = 0; i < list->count(); ++i) rows.push_back(list->item(i)->text().toStdU16String());
+  EXPECT_EQ(rows, (Texts{u"good", u"-", u"go down", u"go under"}));
+  EXPECT_TRUE(s.Edit()->hasFocus());
+  EXPECT_EQ(QApplication::activeWindow(), &s.window);
+  EXPECT_GE(list->geometry().top(), s.window.Widgets().KeyWord->mapToGlobal(QPoint(0, 0)).y());
+
+  QTest::keyClick(s.Edit(), Qt::Key_Down);
+  QTest::keyClick(s.Edit(), Qt::Key_Down);
+  QTest::keyClick(s.Edit(), Qt::Key_Return);
+  EXPECT_FALSE(controls.SuggestShowing());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return s.Form().LookupText() == u"go down"; }, 5000));
+
+  s.Type(QStringLiteral("goo"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return controls.SuggestShowing(); }, 5000));
+  QTest::keyClick(s.Edit(), Qt::Key_Escape);
+  EXPECT_FALSE(controls.SuggestShowing());
+  EXPECT_TRUE(s.window.isVisible());
+  EXPECT_EQ(s.Edit()->text(), QStringLiteral("goo"));
+  QTest::keyClick(s.Edit(), Qt::Key_Escape);
+  EXPECT_FALSE(s.window.isVisible());
+  EXPECT_EQ(controls.ModalResult(), TModalResult::Cancel);
+}
+
+// Closing the window while a lookup is still queued (a double click in a definition
+// posts one) drops the lookup: nothing runs on a window that has gone, and a window
+// deleted on close writes its settings.
+TEST(MainWindowTest, ClosingDuringALookup) {
+  TSettingsStore store;
+  QPointer<TLxMainWindow> window = new TLxMainWindow(EnvironmentFor(testing::SharedSyntheticDbPath()));
+  window->setAttribute(Qt::WA_DeleteOnClose);
+  window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+  window->Lookup(u"dog");
+  window->Form().LookupSelection(u"house");  // queued until the current event ends
+  window->Controls().PostMessage(kLookupKeyWord);
+  window->close();
+  QTest::qWait(50);  // the deferred deletion and the queued messages run
+  EXPECT_TRUE(window.isNull());
+  std::error_code ec;
+  size_t files = 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(store.Root() / "user", ec))
+    files += entry.is_regular_file();
+  EXPECT_GT(files, 0u);
+}
+
+// Without a database the user is told, offered the file dialog, and cancelling it
+// gives ELxAbort rather than a window without a dictionary.
+TEST(MainWindowTest, NoDatabaseAbortsAfterTellingTheUser) {
+  TSettingsStore store;
+  TWindowEnvironment env;
+  env.FindDatabase = [] { return std::optional<std::u16string>(); };
+  QStringList seen;
+  // The user answers every box and dialog that comes up with Esc.
+  QTimer closer;
+  QObject::connect(&closer, &QTimer::timeout, [&] {
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+      seen << modal->metaObject()->className();
+      QTest::keyClick(modal, Qt::Key_Escape);
+    }
+  });
+  closer.start(20);
+  EXPECT_THROW(TLxMainWindow window(env), ELxAbort);
+  EXPECT_EQ(seen, (QStringList{QStringLiteral("QMessageBox"), QStringLiteral("QFileDialog")}));
+}
+
+// A database that breaks after the window opened is reported once per command; the
+// busy cursor is restored and the window goes on working.
+TEST(MainWindowTest, EngineFailureIsReportedAndTheWindowRecovers) {
+  QTemporaryDir dir;
+  const QString copy = dir.filePath(QStringLiteral("lexivo.lx6"));
+  ASSERT_TRUE(QFile::copy(QString::fromStdString(testing::SharedSyntheticDbPath()), copy));
+  TSession s(copy.toStdString());
+  ASSERT_TRUE(s.window.Lookup(u"dog"));
+  QFile::resize(copy, 100);
+  s.Form().LxDatabase().SetDatabaseFileName("");
+  s.Form().LxDatabase().SetDatabaseFileName(copy.toStdString());
+  EXPECT_FALSE(s.window.Lookup(u"house"));
+  ASSERT_EQ(s.errors.size(), 1u);
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  s.Search(QStringLiteral("cat"));
+  EXPECT_EQ(s.errors.size(), 2u);
+  EXPECT_EQ(s.Edit()->text(), QStringLiteral("cat"));
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// The menu commands that work without later features: a bookmark is added and looked
+// up from the menu, Random word looks something up, and Copy > Selected word copies.
+TEST(MainWindowTest, MenuCommands) {
+  TSession s(testing::SharedSyntheticDbPath());
+  s.Search(QStringLiteral("dog"));
+  QMenuBar* bar = s.window.MenuBar();
+  auto action = [&](const QString& menu, const QString& item) -> QAction* {
+    for (QAction* m : bar->actions())
+      if (m->text().remove(QLatin1Char('&')) == menu) {
+        emit m->menu()->aboutToShow();
+        for (QAction* a : m->menu()->actions())
+          if (a->text() == item) return a;
+      }
+    return nullptr;
+  };
+  QAction* add = action(QStringLiteral("Bookmarks"), QStringLiteral("Add"));
+  ASSERT_NE(add, nullptr);
+  ASSERT_TRUE(add->isEnabled());
+  add->trigger();
+  s.Search(QStringLiteral("house"));
+  QAction* dog = action(QStringLiteral("Bookmarks"), QStringLiteral("dog"));
+  ASSERT_NE(dog, nullptr);
+  dog->trigger();
+  EXPECT_EQ(s.Form().LookupText(), u"dog");
+
+  s.ClickWord(u"domestic dog");
+  QAction* selected = action(QStringLiteral("Copy"), QStringLiteral("Selected word"));
+  ASSERT_NE(selected, nullptr);
+  ASSERT_TRUE(selected->isEnabled());
+  selected->trigger();
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("domestic dog"));
+
+  QAction* random = action(QStringLiteral("View"), QStringLiteral("Random word"));
+  ASSERT_NE(random, nullptr);
+  random->trigger();
+  EXPECT_FALSE(s.Form().LookupText().empty());
+  EXPECT_FALSE(s.Form().Definitions().Items.empty());
+
+  // Commands that need later work are there but disabled, saying what they need.
+  QAction* web = action(QStringLiteral("View"), QStringLiteral("In web browser..."));
+  ASSERT_NE(web, nullptr);
+  EXPECT_FALSE(web->isEnabled());
+  EXPECT_TRUE(web->toolTip().contains(QStringLiteral("web references")));
+  EXPECT_TRUE(s.errors.empty()) << s.errors.front();
+}
+
+}  // namespace
+}  // namespace lexivo
+
+namespace lexivo {
+namespace {
+
+// A host's X11 window becomes the window's transient parent; 0 changes nothing. Off
+// X11 the id means nothing and is ignored.
+TEST(MainWindowTest, HostWindowBecomesTheTransientParent) {
+  TSettingsStore store;
+  TLxMainWindow window(EnvironmentFor(testing::SharedSyntheticDbPath()));
+  window.SetParentWindowId(0);
+  EXPECT_TRUE(!window.windowHandle() || !window.windowHandle()->transientParent());
+  if (QGuiApplication::platformName() != QStringLiteral("xcb")) {
+    window.SetParentWindowId(12345);
+    EXPECT_TRUE(!window.windowHandle() || !window.windowHandle()->transientParent());
+    GTEST_SKIP() << "the rest needs X11 (run under xvfb-run with QT_QPA_PLATFORM=xcb)";
+  }
+  QWindow host;
+  host.create();
+  window.SetParentWindowId(static_cast<uintptr_t>(host.winId()));
+  ASSERT_NE(window.windowHandle(), nullptr);
+  ASSERT_NE(window.windowHandle()->transientParent(), nullptr);
+  EXPECT_EQ(window.windowHandle()->transientParent()->winId(), host.winId());
+}
+
+}  // namespace
+}  // namespace lexivo

@@ -1,0 +1,50 @@
+// TQtAudioOutput: the window's sounds (platform/audio_output.h) on the desktop's default
+// audio output through Qt Multimedia. Speech comes from espeak-ng as a WAV image; both
+// it and recorded pronunciations are played from memory without blocking, and a new
+// sound stops the one still playing. Speech is offered when espeak-ng has an English
+// voice; playing fails (false) when there is no audio output.
+//
+// GUI thread only.
+#ifndef LEXIVO_QT_QT_AUDIO_OUTPUT_H_
+#define LEXIVO_QT_QT_AUDIO_OUTPUT_H_
+
+#include <memory>
+#include <optional>
+
+#include <QBuffer>
+#include <QByteArray>
+
+#include "platform/audio_output.h"
+#include "platform/linux/espeak_synthesizer.h"
+
+class QAudioSink;
+
+namespace lexivo {
+
+class TQtAudioOutput : public TAudioOutput {
+ public:
+  TQtAudioOutput();
+  ~TQtAudioOutput() override;
+  TQtAudioOutput(const TQtAudioOutput&) = delete;
+  TQtAudioOutput& operator=(const TQtAudioOutput&) = delete;
+
+  bool SpeechAvailable() const override;
+  bool Speak(std::u16string_view text, TWordUsage english) override;
+  bool PlayWav(std::vector<uint8_t> image) override;
+
+  // Stops the sound that is playing, if any.
+  void Stop();
+  // Whether a sound is playing.
+  bool Playing() const;
+
+ private:
+  mutable TEspeakSynthesizer FSynthesizer;
+  mutable std::optional<bool> FSpeechAvailable;
+  std::unique_ptr<QAudioSink> FSink;
+  QByteArray FSamples;
+  QBuffer FBuffer;
+};
+
+}  // namespace lexivo
+
+#endif  // LEXIVO_QT_QT_AUDIO_OUTPUT_H_
