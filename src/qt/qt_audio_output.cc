@@ -1,10 +1,5 @@
 #include "qt/qt_audio_output.h"
 
-#include <QAudioDevice>
-#include <QAudioFormat>
-#include <QAudioSink>
-#include <QMediaDevices>
-
 #include "qt/wav_image.h"
 
 namespace lexivo {
@@ -14,7 +9,8 @@ TQtAudioOutput::TQtAudioOutput() = default;
 TQtAudioOutput::~TQtAudioOutput() { Stop(); }
 
 bool TQtAudioOutput::SpeechAvailable() const {
-  if (!FSpeechAvailable) FSpeechAvailable = FSynthesizer.Available();
+  // Asked when the window is built: the synthesizer itself is loaded on the first word.
+  if (!FSpeechAvailable) FSpeechAvailable = TEspeakSynthesizer::Installed();
   return *FSpeechAvailable;
 }
 
@@ -29,36 +25,20 @@ bool TQtAudioOutput::PlayWav(std::vector<uint8_t> image) {
   Stop();
   const std::optional<TWavFormat> wav = ReadWavHeader(image);
   if (!wav) return false;
-  const QAudioDevice device = QMediaDevices::defaultAudioOutput();
-  if (device.isNull()) return false;
-  QAudioFormat format;
-  format.setChannelCount(wav->Channels);
-  format.setSampleRate(wav->SampleRate);
-  format.setSampleFormat(wav->BitsPerSample == 8 ? QAudioFormat::UInt8 : QAudioFormat::Int16);
-  if (!device.isFormatSupported(format)) return false;
-  FSamples = QByteArray(reinterpret_cast<const char*>(image.data() + wav->DataOffset),
-                        static_cast<qsizetype>(wav->DataSize));
-  FBuffer.setBuffer(&FSamples);
-  if (!FBuffer.open(QIODevice::ReadOnly)) return false;
-  FSink = std::make_unique<QAudioSink>(device, format);
-  // The sink pulls the samples from the buffer on the event loop: nothing waits here.
-  FSink->start(&FBuffer);
-  if (FSink->error() != QAudio::NoError) {
-    Stop();
-    return false;
+  if (!FPlayerTried) {
+    FPlayerTried = true;
+    FPlayer = CreateWavPlayer(nullptr);
   }
-  return true;
+  if (!FPlayer) return false;
+  return FPlayer->Play(QByteArray(reinterpret_cast<const char*>(image.data() + wav->DataOffset),
+                                  static_cast<qsizetype>(wav->DataSize)),
+                       wav->Channels, wav->SampleRate, wav->BitsPerSample);
 }
 
 void TQtAudioOutput::Stop() {
-  if (FSink) {
-    FSink->stop();
-    FSink.reset();
-  }
-  if (FBuffer.isOpen()) FBuffer.close();
-  FSamples.clear();
+  if (FPlayer) FPlayer->Stop();
 }
 
-bool TQtAudioOutput::Playing() const { return FSink && FSink->state() == QAudio::ActiveState; }
+bool TQtAudioOutput::Playing() const { return FPlayer && FPlayer->Playing(); }
 
 }  // namespace lexivo

@@ -1,8 +1,9 @@
 // TQtAudioOutput: the window's sounds (platform/audio_output.h) on the desktop's default
-// audio output through Qt Multimedia. Speech comes from espeak-ng as a WAV image; both
-// it and recorded pronunciations are played from memory without blocking, and a new
-// sound stops the one still playing. Speech is offered when espeak-ng has an English
-// voice; playing fails (false) when there is no audio output.
+// audio output. Speech comes from espeak-ng as a WAV image; both it and recorded
+// pronunciations are played from memory without blocking (TWavPlayer, loaded with Qt
+// Multimedia on the first sound), and a new sound stops the one still playing. Speech is
+// offered when espeak-ng's voices are installed; playing fails (false) when there is no
+// audio output.
 //
 // GUI thread only.
 #ifndef LEXIVO_QT_QT_AUDIO_OUTPUT_H_
@@ -11,13 +12,9 @@
 #include <memory>
 #include <optional>
 
-#include <QBuffer>
-#include <QByteArray>
-
 #include "platform/audio_output.h"
 #include "platform/linux/espeak_synthesizer.h"
-
-class QAudioSink;
+#include "qt/wav_player.h"
 
 namespace lexivo {
 
@@ -40,9 +37,8 @@ class TQtAudioOutput : public TAudioOutput {
  private:
   mutable TEspeakSynthesizer FSynthesizer;
   mutable std::optional<bool> FSpeechAvailable;
-  std::unique_ptr<QAudioSink> FSink;
-  QByteArray FSamples;
-  QBuffer FBuffer;
+  std::unique_ptr<TWavPlayer> FPlayer;
+  bool FPlayerTried = false;
 };
 
 }  // namespace lexivo

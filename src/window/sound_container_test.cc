@@ -76,7 +76,7 @@ TEST(SoundContainer, DamagedFilesAndOffsetsAreErrorsNotReads) {
   Bytes good = Header();
   const int64_t sound = AddSound(good, 100, 1);
   Bytes cut = good;
-  cut.resize(cut.size() - 1);  // the last sample is missing
+  cut.pop_back();  // the last sample is missing
   Bytes small = good;
   small[static_cast<size_t>(sound)] = 43, small[static_cast<size_t>(sound) + 1] = 0;  // N under the header's size
   Bytes not_pcm = good;

@@ -1,8 +1,11 @@
 #include "platform/linux/espeak_synthesizer.h"
 
+#include <dlfcn.h>
 #include <espeak-ng/speak_lib.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <mutex>
 #include <string>
 
@@ -14,6 +17,36 @@ namespace {
 std::mutex& Lock() {
   static std::mutex lock;
   return lock;
+}
+
+// espeak-ng and the audio libraries it pulls in are loaded on the first word spoken, not
+// when the window starts: most sessions never speak.
+constexpr const char* kEspeakLibrary = "libespeak-ng.so.1";
+
+struct TEspeakApi {
+  decltype(&espeak_Initialize) Initialize = nullptr;
+  decltype(&espeak_SetSynthCallback) SetSynthCallback = nullptr;
+  decltype(&espeak_SetVoiceByProperties) SetVoiceByProperties = nullptr;
+  decltype(&espeak_Synth) Synth = nullptr;
+};
+
+// Under the lock. Nothing when the library or one of its functions is missing.
+const TEspeakApi* EspeakLocked() {
+  static bool tried = false;
+  static TEspeakApi api;
+  static bool loaded = false;
+  if (!tried) {
+    tried = true;
+    if (void* library = dlopen(kEspeakLibrary, RTLD_NOW | RTLD_LOCAL)) {
+      api.Initialize = reinterpret_cast<decltype(api.Initialize)>(dlsym(library, "espeak_Initialize"));
+      api.SetSynthCallback = reinterpret_cast<decltype(api.SetSynthCallback)>(dlsym(library, "espeak_SetSynthCallback"));
+      api.SetVoiceByProperties =
+          reinterpret_cast<decltype(api.SetVoiceByProperties)>(dlsym(library, "espeak_SetVoiceByProperties"));
+      api.Synth = reinterpret_cast<decltype(api.Synth)>(dlsym(library, "espeak_Synth"));
+      loaded = api.Initialize && api.SetSynthCallback && api.SetVoiceByProperties && api.Synth;
+    }
+  }
+  return loaded ? &api : nullptr;
 }
 
 // Set once under the lock: the sample rate, or 0 when the library did not start.
@@ -35,11 +68,12 @@ int Collect(short* wav, int count, espeak_EVENT* /*events*/) {
 bool StartLocked() {
   int& rate = SampleRate();
   if (rate < 0) {
-    rate = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, nullptr, espeakINITIALIZE_DONT_EXIT);
+    const TEspeakApi* api = EspeakLocked();
+    rate = api ? api->Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, nullptr, espeakINITIALIZE_DONT_EXIT) : 0;
     if (rate <= 0) {
       rate = 0;
     } else {
-      espeak_SetSynthCallback(Collect);
+      api->SetSynthCallback(Collect);
     }
   }
   return rate > 0;
@@ -49,7 +83,7 @@ bool SelectVoiceLocked(TWordUsage english) {
   // Selecting "en-gb" by name fails on some installations; the language property works.
   espeak_VOICE voice{};
   voice.languages = (english == TWordUsage::EngUS || english == TWordUsage::EngCA) ? "en-us" : "en-gb";
-  return espeak_SetVoiceByProperties(&voice) == EE_OK;
+  return EspeakLocked()->SetVoiceByProperties(&voice) == EE_OK;
 }
 
 void PutLe(uint8_t* at, uint32_t v, int bytes) {
@@ -79,6 +113,14 @@ std::vector<uint8_t> WavImage(const std::vector<int16_t>& samples, int rate) {
 
 }  // namespace
 
+bool TEspeakSynthesizer::Installed() {
+  // The data folder the library reads its voices from; looking for it loads nothing.
+  std::error_code ec;
+  if (const char* path = std::getenv("ESPEAK_DATA_PATH"); path && *path)
+    return std::filesystem::is_directory(std::filesystem::path(path) / "espeak-ng-data", ec);
+  return std::filesystem::is_directory(LEXIVO_ESPEAK_DATA, ec);
+}
+
 bool TEspeakSynthesizer::Available() {
   std::lock_guard guard(Lock());
   return StartLocked() && SelectVoiceLocked(TWordUsage::EngUS);
@@ -92,8 +134,8 @@ std::vector<uint8_t> TEspeakSynthesizer::Synthesize(std::u16string_view text, TW
   if (!StartLocked() || !SelectVoiceLocked(english)) return {};
   std::vector<int16_t> samples;
   g_samples = &samples;
-  const espeak_ERROR result = espeak_Synth(utf8.c_str(), utf8.size() + 1, 0, POS_CHARACTER, 0,
-                                           espeakCHARS_UTF8, nullptr, nullptr);
+  const espeak_ERROR result = EspeakLocked()->Synth(utf8.c_str(), utf8.size() + 1, 0, POS_CHARACTER, 0,
+                                                    espeakCHARS_UTF8, nullptr, nullptr);
   g_samples = nullptr;
   if (result != EE_OK || samples.empty()) return {};
   return WavImage(samples, SampleRate());

@@ -1,5 +1,6 @@
 // TEspeakSynthesizer: speech from libespeak-ng, as WAV images that the front end plays
-// like a recorded word. The library is started on first use and kept for the process;
+// like a recorded word. The library is loaded and started on first use and kept for the
+// process;
 // the voice is American English for US and Canadian English, British otherwise.
 //
 // The library has one global state, so every instance shares one lock: Synthesize may be
@@ -20,7 +21,10 @@ class TEspeakSynthesizer {
   // Longest text spoken; longer text is cut (a pasted page is not read out).
   static constexpr size_t kMaxTextLength = 1000;
 
-  // Whether the library started and has an English voice.
+  // Whether espeak-ng's voices are installed: a check that loads nothing, for deciding
+  // whether to offer speech at all.
+  static bool Installed();
+  // Whether the library started and has an English voice (loads and starts it).
   bool Available();
   // A 16-bit mono PCM RIFF/WAVE image of `text` spoken as plain text (markup is read out,
   // not obeyed); empty when the library is unavailable, the text is blank or synthesis

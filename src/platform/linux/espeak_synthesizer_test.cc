@@ -13,8 +13,11 @@ uint32_t Le32(const std::vector<uint8_t>& b, size_t at) {
 }
 
 TEST(EspeakSynthesizer, SpeaksAWordInBothVoicesAsAPlayableImage) {
+  // The cheap check that decides whether speech is offered agrees with loading it.
+  const bool installed = TEspeakSynthesizer::Installed();
   TEspeakSynthesizer speech;
   if (!speech.Available()) GTEST_SKIP() << "espeak-ng has no English voice here";
+  EXPECT_TRUE(installed);
   for (TWordUsage english : {TWordUsage::EngUS, TWordUsage::EngUK}) {
     const auto wav = speech.Synthesize(u"  dictionary ", english);
     ASSERT_GT(wav.size(), 44u + 8000u);  // well over a tenth of a second
