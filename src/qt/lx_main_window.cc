@@ -2,9 +2,14 @@
 
 #include <algorithm>
 #include <exception>
+#include <optional>
 #include <random>
 
 #include <QAction>
+#include <QActionGroup>
+#include <QClipboard>
+#include <QFileDialog>
+#include <QMimeData>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
@@ -18,6 +23,7 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QScreen>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QStandardPaths>
@@ -33,6 +39,8 @@
 #include "window/window_settings.h"
 
 #include "qt/pref_dialog.h"
+#include "qt/word_list_delegate.h"
+#include "window/bookmarks_view.h"
 
 #ifndef LEXIVO_VERSION
 #define LEXIVO_VERSION "0"
@@ -224,10 +232,19 @@ void TLxMainWindow::BuildWidgets() {
     plus_minus->addWidget(b);
   }
   tab_row->addWidget(W.PlusMinus);
+  W.SpellPanel = new QWidget(relations_pane);
+  auto* spell = new QHBoxLayout(W.SpellPanel);
+  spell->setContentsMargins(0, 0, 0, 0);
+  FSpellBut = MakeButton(QStringLiteral("&Spelling"), QStringLiteral("Corrections of the word's spelling"), W.SpellPanel);
+  spell->addWidget(FSpellBut);
+  tab_row->addWidget(W.SpellPanel);
   relations_layout->addLayout(tab_row);
   W.Synonyms = new QListWidget(relations_pane);
   W.Synonyms->setUniformItemSizes(true);
   W.Synonyms->setSelectionMode(QAbstractItemView::SingleSelection);
+  auto* rows = new TWordListDelegate(W.Synonyms);
+  rows->SplitDrawing = [this] { return FForm && FForm->BasicWords() != nullptr; };
+  W.Synonyms->setItemDelegate(rows);
   relations_layout->addWidget(W.Synonyms, 1);
 
   W.BottomPanel = new QWidget(this);
@@ -252,7 +269,6 @@ void TLxMainWindow::BuildMenus() {
   const QString no_addons = QStringLiteral("Needs add-on dictionaries (not in this version)");
   const QString no_web = QStringLiteral("Needs web references (not in this version)");
   const QString no_programs = QStringLiteral("Needs other dictionary programs (not in this version)");
-  const QString no_basic = QStringLiteral("Needs basic-word lists (not in this version)");
   const QString no_resident = QStringLiteral("Needs desktop lookup and its hot key (not in this version)");
   auto menu = [this](const QString& title) {
     QMenu* m = FMenuBar->addMenu(title);
@@ -293,17 +309,36 @@ void TLxMainWindow::BuildMenus() {
   basic->setToolTipsVisible(true);
   FBoldBasicAction = basic->addAction(QStringLiteral("Show words in bold"));
   FBoldBasicAction->setCheckable(true);
-  QObject::connect(basic, &QMenu::aboutToShow, this,
-                   [this] { FBoldBasicAction->setChecked(FForm->Settings().BasicBold); });
+  QObject::connect(basic, &QMenu::aboutToShow, this, [this] { UpdateBasicMenu(); });
   QObject::connect(FBoldBasicAction, &QAction::triggered, this, [this](bool on) {
-    TWindowSettings settings = FForm->Settings();
-    settings.BasicBold = on;
-    Run([this, &settings] { FForm->ChangeSettings(settings); });
+    Run([this, on] { FForm->SetBoldBasicWords(on); });
+    UpdateBasicMenu();
   });
   QMenu* basic_list = basic->addMenu(QStringLiteral("Basic word list"));
   basic_list->setToolTipsVisible(true);
-  for (const char* caption : {"Lexivo default", "Globish", "Custom list", "Custom file...", "Edit list..."})
-    AddPending(basic_list, QString::fromUtf8(caption), no_basic);
+  QObject::connect(basic_list, &QMenu::aboutToShow, this, [this] { UpdateBasicMenu(); });
+  auto* lists = new QActionGroup(basic_list);
+  FBasicLexivoAction = basic_list->addAction(QStringLiteral("Lexivo default"));
+  FBasicGlobishAction = basic_list->addAction(QStringLiteral("Globish"));
+  FBasicCustomAction = basic_list->addAction(QStringLiteral("Custom list"));
+  for (QAction* a : {FBasicLexivoAction, FBasicGlobishAction, FBasicCustomAction}) {
+    a->setCheckable(true);
+    lists->addAction(a);
+  }
+  FBasicLexivoAction->setToolTip(QStringLiteral("The dictionary's own basic vocabulary"));
+  FBasicGlobishAction->setToolTip(QStringLiteral("The list Globish.txt beside the dictionary database"));
+  QObject::connect(FBasicLexivoAction, &QAction::triggered, this, [this] { SetBasicWordsFile(u""); });
+  QObject::connect(FBasicGlobishAction, &QAction::triggered, this, [this] { SetBasicWordsFile(kGlobishName); });
+  QObject::connect(FBasicCustomAction, &QAction::triggered, this, [this] { ChooseBasicFile(); });
+  QAction* custom_file = basic_list->addAction(QStringLiteral("Custom file..."));
+  QObject::connect(custom_file, &QAction::triggered, this, [this] { ChooseBasicFile(); });
+  FBasicEditAction = basic_list->addAction(QStringLiteral("Edit list..."));
+  QObject::connect(FBasicEditAction, &QAction::triggered, this, [this] {
+    const QString file = QString::fromStdString(FForm->BasicWordsPath().string());
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(file)))
+      ShowError(QStringLiteral("Could not open the list %1: no program to edit it was found.").arg(file));
+  });
+  UpdateBasicMenu();
   // The hot key belongs to the desktop-lookup resident: shown only there.
   AddPending(options, QStringLiteral("HotKey..."), no_resident)->setVisible(false);
   QAction* preferences = options->addAction(QStringLiteral("Preferences..."));
@@ -324,13 +359,19 @@ void TLxMainWindow::BuildMenus() {
   });
   QAction* about = help->addAction(QStringLiteral("About..."));
   QObject::connect(about, &QAction::triggered, this, [this] { ShowAbout(); });
-  AddPending(help, QStringLiteral("Report a dictionary database error..."),
-             QStringLiteral("Needs the online error report service (not in this version)"));
+  // Offered only where the options name the page that takes reports.
+  FReportAction = help->addAction(QStringLiteral("Report a dictionary database error..."));
+  FReportAction->setVisible(FForm->ReportErrorAddress().has_value());
+  QObject::connect(FReportAction, &QAction::triggered, this, [this] { ReportError(); });
 
   // Shortcuts without a menu item.
   auto* say = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), this);
   QObject::connect(say, &QShortcut::activated, this, [this] {
     if (W.SpeechBut->isEnabled() && W.SpeechBut->isVisible()) Run([this] { FForm->SpeechButClick(); });
+  });
+  auto* xref_key = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_X), this);
+  QObject::connect(xref_key, &QShortcut::activated, this, [this] {
+    if (W.XRefBut->isEnabled() && W.XRefBut->isVisible()) W.XRefBut->click();
   });
   for (QKeySequence keys : {QKeySequence(Qt::ALT | Qt::Key_L), QKeySequence(Qt::ALT | Qt::Key_D)}) {
     auto* look = new QShortcut(keys, this);
@@ -351,6 +392,7 @@ void TLxMainWindow::FillBookmarksMenu() {
   QObject::connect(add, &QAction::triggered, this, [this] {
     const std::u16string word = Trim(FControls->KeyWordText());
     Run([this, &word] { FBookmarks->Add(word); });
+    if (FBookDi) FBookDi->Refill();
   });
   QAction* random = m->addAction(QStringLiteral("Random"));
   random->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_B));
@@ -360,8 +402,10 @@ void TLxMainWindow::FillBookmarksMenu() {
     const std::optional<std::u16string> word = FBookmarks->RandomBookmark(FForm->LookupText(), engine());
     if (word) Run([this, &word] { FForm->SetLookupWord(*word); });
   });
-  AddPending(m, QStringLiteral("View"), QStringLiteral("Needs the bookmark organiser (not in this version)"))
-      ->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_B));
+  QAction* view = m->addAction(QStringLiteral("View"));
+  view->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_B));
+  view->setEnabled(state.RandomEnabled);
+  QObject::connect(view, &QAction::triggered, this, [this] { ShowBookmarks(); });
   bool separated = false;
   for (const std::optional<std::u16string>& item : state.Items) {
     if (!item) continue;
@@ -372,8 +416,10 @@ void TLxMainWindow::FillBookmarksMenu() {
     const std::u16string word = *item;
     QObject::connect(a, &QAction::triggered, this, [this, word] { Run([this, &word] { FForm->SetLookupWord(word); }); });
   }
-  if (state.DotsVisible)
-    AddPending(m, QStringLiteral("  ..."), QStringLiteral("Needs the bookmark organiser (not in this version)"));
+  if (state.DotsVisible) {
+    QAction* dots = m->addAction(QStringLiteral("  ..."));
+    QObject::connect(dots, &QAction::triggered, this, [this] { ShowBookmarks(); });
+  }
   if (!FBookmarks->LoadError().empty()) add->setToolTip(QString::fromStdString(FBookmarks->LoadError()));
 }
 
@@ -404,6 +450,113 @@ void TLxMainWindow::RandomWord() {
     }
     if (!word.empty()) FForm->SetLookupWord(word);
   });
+}
+
+QMenu* TLxMainWindow::BuildSpellingMenu() {
+  std::optional<std::vector<std::u16string>> items;
+  Run([this, &items] { items = FForm->SpellingMenu(); });
+  if (!items) return nullptr;
+  auto* menu = new QMenu(this);
+  for (const std::u16string& item : *items) {
+    // "&" in a word is shown, not taken as an accelerator.
+    QAction* a = menu->addAction(ToQ(item).replace(QLatin1Char('&'), QStringLiteral("&&")));
+    QObject::connect(a, &QAction::triggered, this, [this, item] { Run([this, &item] { FForm->SpellingItemClick(item); }); });
+  }
+  if (items->empty()) menu->addAction(ToQ(kNoSuggestions))->setEnabled(false);
+  return menu;
+}
+
+QMenu* TLxMainWindow::BuildKeyWordMenu() {
+  auto* menu = new QMenu(this);
+  QAction* copy = menu->addAction(QStringLiteral("Copy"));
+  QObject::connect(copy, &QAction::triggered, this, [this] { FForm->CopyKeyWord(); });
+  QAction* paste = menu->addAction(QStringLiteral("Paste"));
+  // Asked only now: a clipboard owner that hangs can hold the answer up for seconds.
+  const QClipboard* clipboard = QGuiApplication::clipboard();
+  const QMimeData* data = clipboard ? clipboard->mimeData(QClipboard::Clipboard) : nullptr;
+  paste->setEnabled(data != nullptr && data->hasText());
+  QObject::connect(paste, &QAction::triggered, this, [this] { Run([this] { FForm->PasteKeyWord(); }); });
+  return menu;
+}
+
+void TLxMainWindow::KeyWordMenu(QPoint global) {
+  std::unique_ptr<QMenu> menu(BuildKeyWordMenu());
+  menu->exec(global);
+}
+
+void TLxMainWindow::UpdateBasicMenu() {
+  FBoldBasicAction->setChecked(FForm->Settings().BasicBold);
+  const TBasicList list = FForm->BasicList();
+  FBasicLexivoAction->setChecked(list == TBasicList::Lexivo);
+  FBasicGlobishAction->setChecked(list == TBasicList::Globish);
+  FBasicCustomAction->setChecked(list == TBasicList::Custom);
+  FBasicEditAction->setEnabled(FForm->BasicEditEnabled());
+}
+
+void TLxMainWindow::SetBasicWordsFile(const std::u16string& file) {
+  Run([this, &file] { FForm->SetBasicWordsFile(file); });
+  UpdateBasicMenu();
+}
+
+void TLxMainWindow::ChooseBasicFile() {
+  const QString current = FForm->BasicList() == TBasicList::Custom
+                              ? QString::fromStdString(FForm->BasicWordsPath().string())
+                              : QString();
+  QString chosen;
+  if (OnChooseBasicFile) {
+    chosen = OnChooseBasicFile(current);
+  } else {
+    const bool on_top = FShell->StayOnTop();
+    if (on_top) FShell->SetStayOnTop(false);
+    QFileDialog dialog(this, QStringLiteral("Basic word list"));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilter(QStringLiteral("Text file (*.txt *.TXT)"));
+    dialog.setDefaultSuffix(QStringLiteral("txt"));
+    if (!current.isEmpty()) dialog.selectFile(current);
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) chosen = dialog.selectedFiles().first();
+    if (on_top) FShell->SetStayOnTop(true);
+  }
+  if (chosen.isEmpty()) {
+    UpdateBasicMenu();  // the radio item goes back to the list in use
+    return;
+  }
+  SetBasicWordsFile(chosen.toStdU16String());
+}
+
+void TLxMainWindow::ShowBookmarks() {
+  if (!FBookDi) {
+    FBookDi = new TBookDi(*FBookmarks, this);
+    FBookDi->setAttribute(Qt::WA_DeleteOnClose);
+    FBookDi->OnLookup = [this](const std::u16string& word) { Run([this, &word] { FForm->SetLookupWord(word); }); };
+    FBookDi->OnError = [this](const QString& message) { ShowError(message); };
+    FBookDi->setWindowFlag(Qt::WindowStaysOnTopHint, FShell->StayOnTop());
+    // The bookmarks in the word list's font.
+    FBookDi->List()->setFont(W.Synonyms->font());
+    FBookDi->Refill();
+    FBookDi->ListClick();
+    const QRect frame = frameGeometry();
+    const QRect dialog = FBookDi->frameGeometry();
+    const QScreen* screen = this->screen();
+    const QRect area = screen ? screen->availableGeometry() : QRect();
+    const TBounds placed = PlaceBesideWindow({dialog.left(), dialog.top(), dialog.width(), dialog.height()},
+                                             {frame.left(), frame.top(), frame.width(), frame.height()},
+                                             {area.left(), area.top(), area.width(), area.height()});
+    FBookDi->move(placed.Left, placed.Top);
+    if (placed.Height != dialog.height()) FBookDi->resize(FBookDi->width(), std::max(placed.Height - (dialog.height() - FBookDi->height()), 100));
+  } else {
+    FBookDi->Refill();
+  }
+  FBookDi->show();
+  FBookDi->raise();
+  FBookDi->activateWindow();
+}
+
+void TLxMainWindow::ReportError() {
+  const std::optional<std::u16string> address = FForm->ReportErrorAddress();
+  if (!address) return;
+  if (!QDesktopServices::openUrl(QUrl(ToQ(*address))))
+    ShowError(QStringLiteral("Could not open %1: no web browser was found.").arg(ToQ(*address)));
 }
 
 void TLxMainWindow::ApplyFont() {
@@ -510,6 +663,13 @@ void TLxMainWindow::Connect() {
   QObject::connect(FCloseButton, &QPushButton::clicked, this, [&form] { form.CloseButtonClick(); });
   QObject::connect(W.Plus, &QPushButton::clicked, this, [this] { Run([this] { FForm->ChangeOrder(1); }); });
   QObject::connect(W.Minus, &QPushButton::clicked, this, [this] { Run([this] { FForm->ChangeOrder(-1); }); });
+  QObject::connect(FSpellBut, &QPushButton::clicked, this, [this] {
+    std::unique_ptr<QMenu> menu(BuildSpellingMenu());
+    if (menu) menu->exec(FSpellBut->mapToGlobal(QPoint(0, FSpellBut->height())));
+  });
+  edit->setContextMenuPolicy(Qt::CustomContextMenu);
+  QObject::connect(edit, &QWidget::customContextMenuRequested, this,
+                   [this, edit](const QPoint& pos) { KeyWordMenu(edit->mapToGlobal(pos)); });
 
   // A tab chosen by mouse or keyboard; the press on the tab already showing (when the
   // logic has none selected) counts too.

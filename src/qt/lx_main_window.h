@@ -24,11 +24,13 @@
 #include <string_view>
 
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QSplitter>
 #include <QString>
 #include <QWidget>
 
+#include "qt/book_dialog.h"
 #include "qt/definitions_view.h"
 #include "qt/qt_audio_output.h"
 #include "qt/qt_font_metrics.h"
@@ -77,6 +79,26 @@ class TLxMainWindow : public QWidget {
   // The bookmarks file's folder: the user's data folder, or the database's folder for a
   // portable copy.
   TBookmarks& Bookmarks() { return *FBookmarks; }
+  // The spelling button (in the spelling panel beside the relation tabs).
+  QPushButton* SpellButton() const { return FSpellBut; }
+  // The bookmarks dialog while it is open, else null.
+  TBookDi* BookmarksDialog() const { return FBookDi; }
+
+  // The commands of the menus and buttons, as the user reaches them (also for tests).
+  // The spelling menu as built for the word on show (not shown); null while the
+  // spelling panel is hidden. The caller owns it.
+  QMenu* BuildSpellingMenu();
+  // The edit box's menu ("Copy", "Paste"), built as when it opens. The caller owns it.
+  QMenu* BuildKeyWordMenu();
+  // Opens the bookmarks dialog beside the window (creating it on first use).
+  void ShowBookmarks();
+  // The basic-word choices of the options menu, as "Lexivo default", "Globish" and
+  // "Custom file..." set them.
+  void SetBasicWordsFile(const std::u16string& file);
+  // "Custom file...": the user picks a list file; cancelling changes nothing.
+  void ChooseBasicFile();
+  // Asks for the file "Custom file..." uses; tests replace it. Empty: cancelled.
+  std::function<QString(const QString& current)> OnChooseBasicFile;
 
   // How a failed command is reported; by default a message box titled "Lexivo".
   // Replaced where nobody can answer a box (screenshots, tests).
@@ -121,6 +143,12 @@ class TLxMainWindow : public QWidget {
   void ShowHelp();
   void ShowAbout();
   void SetStayOnTop(bool on_top);
+  // The edit box's context menu at `global`.
+  void KeyWordMenu(QPoint global);
+  // The options menu's basic-word items follow the options.
+  void UpdateBasicMenu();
+  // Opens "Report URL" plus the word, when the option names a web address.
+  void ReportError();
   // The panel's font from the settings: the definitions, the word list and the edit box
   // take it, and the panel is laid out again.
   void ApplyFont();
@@ -130,6 +158,13 @@ class TLxMainWindow : public QWidget {
   QMenu* FBookmarksMenu = nullptr;
   QAction* FStayOnTopAction = nullptr;
   QAction* FBoldBasicAction = nullptr;
+  QAction* FBasicLexivoAction = nullptr;
+  QAction* FBasicGlobishAction = nullptr;
+  QAction* FBasicCustomAction = nullptr;
+  QAction* FBasicEditAction = nullptr;
+  QAction* FReportAction = nullptr;
+  QPushButton* FSpellBut = nullptr;
+  QPointer<TBookDi> FBookDi;
   QSplitter* FSplitter = nullptr;
   QPushButton* FCloseButton = nullptr;
   TDefinitionsView* FDefsView = nullptr;

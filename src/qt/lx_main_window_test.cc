@@ -11,6 +11,8 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFile>
+#include <QMenu>
 #include <QImage>
 #include <QPointer>
 #include <QScrollBar>
@@ -66,6 +68,10 @@ class TSession {
  public:
   explicit TSession(const std::string& db) : window_(new TLxMainWindow(EnvironmentFor(db))), window(*window_) {
     window.OnError = [this](const QString& m) { errors.push_back(m.toStdString()); };
+    window.Shell().OnShowMessage = [this](std::u16string_view text, TMessageButtons) {
+      errors.push_back(Utf16ToUtf8(text));
+      return TMessageAnswer::Ok;
+    };
     window.show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
     window.activateWindow();
@@ -415,6 +421,218 @@ TEST(MainWindowTest, MenuCommands) {
   EXPECT_FALSE(web->isEnabled());
   EXPECT_TRUE(web->toolTip().contains(QStringLiteral("web references")));
   EXPECT_TRUE(s.errors.empty()) << s.errors.front();
+}
+
+// The menu item `item` of the menu bar's `menu` (opened first, so that it is up to date),
+// or null.
+QAction* MenuItem(TSession& s, const QString& menu, const QString& item) {
+  for (QAction* m : s.window.MenuBar()->actions()) {
+    if (!m->menu()) continue;
+    if (m->text().remove(QLatin1Char('&')) != menu) continue;
+    emit m->menu()->aboutToShow();
+    std::vector<QMenu*> menus{m->menu()};
+    while (!menus.empty()) {
+      QMenu* current = menus.back();
+      menus.pop_back();
+      for (QAction* a : current->actions()) {
+        if (a->text() == item) return a;
+        if (a->menu()) {
+          emit a->menu()->aboutToShow();
+          menus.push_back(a->menu());
+        }
+      }
+    }
+  }
+  return nullptr;
+}
+
+Texts ActionTexts(const QMenu& menu) {
+  Texts out;
+  for (const QAction* a : menu.actions()) out.push_back(a->text().toStdU16String());
+  return out;
+}
+
+// A word not found shows the nearest words and the spelling button; its menu corrects
+// the word and puts the focus back into the edit box. A one-character word has nothing
+// to offer.
+TEST_P(MainWindowSession, SpellingMenu) {
+  TSession s(db_);
+  ASSERT_EQ(s.window.SpellButton()->parentWidget(), s.window.Widgets().SpellPanel);
+  QWidget* spell = s.window.Widgets().SpellPanel;
+  EXPECT_TRUE(spell->isHidden());
+  s.Search(QStringLiteral("q"));
+  s.ClickTab(u"Nearest");
+  ASSERT_FALSE(spell->isHidden());
+  std::unique_ptr<QMenu> menu(s.window.BuildSpellingMenu());
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(ActionTexts(*menu), Texts{u"(no suggestions)"});
+  EXPECT_FALSE(menu->actions()[0]->isEnabled());
+
+  const bool real = GetParam() == "real";
+  const QString misspelt = real ? QStringLiteral("recieve") : QStringLiteral("dgo");
+  const std::u16string meant = real ? u"receive" : u"dog";
+  s.Search(misspelt);
+  ASSERT_FALSE(spell->isHidden());
+  menu.reset(s.window.BuildSpellingMenu());
+  ASSERT_NE(menu, nullptr);
+  const Texts items = ActionTexts(*menu);
+  ASSERT_TRUE(Has(items, meant)) << Utf16ToUtf8(items.empty() ? u"" : items[0]);
+  EXPECT_LE(items.size(), 21u);
+  s.window.Widgets().Synonyms->setFocus();
+  for (QAction* a : menu->actions())
+    if (a->text().toStdU16String() == meant) a->trigger();
+  EXPECT_EQ(s.Form().LookupText(), meant);
+  EXPECT_TRUE(s.Edit()->hasFocus());
+  EXPECT_TRUE(spell->isHidden());
+  EXPECT_EQ(s.window.BuildSpellingMenu(), nullptr);
+  EXPECT_TRUE(s.errors.empty()) << s.errors.front();
+}
+
+// The edit box's menu: Copy copies its text; Paste is offered only while the clipboard
+// holds text, and takes the first 50 characters, trimmed, and looks them up.
+TEST(MainWindowTest, KeyWordMenuCopyAndPaste) {
+  TSession s(testing::SharedSyntheticDbPath());
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  clipboard->setText(QString(46, QLatin1Char(' ')) + QStringLiteral("house") + QString(29, QLatin1Char('y')));
+  ASSERT_EQ(clipboard->text().size(), 80);
+  std::unique_ptr<QMenu> menu(s.window.BuildKeyWordMenu());
+  ASSERT_EQ(ActionTexts(*menu), (Texts{u"Copy", u"Paste"}));
+  QAction* paste = menu->actions()[1];
+  ASSERT_TRUE(paste->isEnabled());
+  paste->trigger();
+  EXPECT_EQ(s.Edit()->text(), QStringLiteral("hous"));
+  EXPECT_EQ(s.Form().LookupText(), u"hous");
+  s.Type(QStringLiteral("dog"));
+  menu->actions()[0]->trigger();
+  EXPECT_EQ(clipboard->text(), QStringLiteral("dog"));
+  clipboard->clear();
+  menu.reset(s.window.BuildKeyWordMenu());
+  EXPECT_FALSE(menu->actions()[1]->isEnabled());
+  EXPECT_TRUE(s.errors.empty()) << s.errors.front();
+}
+
+// A basic-word list file chosen from the options menu makes its words bold in the word
+// list and can be edited; Globish (not shipped beside this database) is reported and
+// cannot be edited; cancelling the file dialog changes nothing.
+TEST(MainWindowTest, BasicWordListFromTheOptionsMenu) {
+  TSession s(testing::SharedSyntheticDbPath());
+  QTemporaryDir dir;
+  const QString list = dir.filePath(QStringLiteral("basic.txt"));
+  {
+    QFile f(list);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("all right\nok\n");
+  }
+  s.Search(QStringLiteral("fine"));
+  QListWidget* words = s.window.Widgets().Synonyms;
+  const auto bold_rows = [&] {
+    Texts out;
+    for (int i = 0; i < words->count(); ++i)
+      if (words->item(i)->font().bold()) out.push_back(words->item(i)->text().toStdU16String());
+    return out;
+  };
+  QString asked_with = QStringLiteral("unset");
+  QString answer;
+  s.window.OnChooseBasicFile = [&](const QString& current) {
+    asked_with = current;
+    return answer;
+  };
+  QAction* custom = MenuItem(s, QStringLiteral("Options"), QStringLiteral("Custom file..."));
+  ASSERT_NE(custom, nullptr);
+  custom->trigger();  // cancelled
+  EXPECT_EQ(asked_with, QString());
+  EXPECT_EQ(s.Form().BasicList(), TBasicList::Lexivo);
+  EXPECT_TRUE(MenuItem(s, QStringLiteral("Options"), QStringLiteral("Lexivo default"))->isChecked());
+  EXPECT_FALSE(MenuItem(s, QStringLiteral("Options"), QStringLiteral("Edit list..."))->isEnabled());
+
+  answer = list;
+  custom->trigger();
+  EXPECT_EQ(s.Form().BasicList(), TBasicList::Custom);
+  EXPECT_TRUE(MenuItem(s, QStringLiteral("Options"), QStringLiteral("Custom list"))->isChecked());
+  EXPECT_TRUE(MenuItem(s, QStringLiteral("Options"), QStringLiteral("Edit list..."))->isEnabled());
+  const Texts bold = bold_rows();
+  EXPECT_TRUE(Has(bold, u"all right"));
+  for (const std::u16string& row : bold) EXPECT_TRUE(row == u"all right" || row.rfind(u"ok", 0) == 0) << U8(row);
+  // A row with a usage label draws its label in blue (unless selected).
+  for (int i = 0; i < words->count(); ++i) words->item(i)->setSelected(false);
+  const QImage image = words->grab().toImage();
+  int blue = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      blue += c.blue() > 180 && c.red() < 90 && c.green() < 90;
+    }
+  const Texts rows = s.WordList();
+  const bool labelled = std::any_of(rows.begin(), rows.end(), [](const std::u16string& r) {
+    return r.find(u" [") != std::u16string::npos;
+  });
+  ASSERT_TRUE(labelled) << "the test needs a row with a usage label";
+  EXPECT_GT(blue, 0);
+
+  QAction* globish = MenuItem(s, QStringLiteral("Options"), QStringLiteral("Globish"));
+  ASSERT_NE(globish, nullptr);
+  globish->trigger();
+  ASSERT_EQ(s.errors.size(), 1u);
+  EXPECT_NE(s.errors[0].find("basic word list could not be read"), std::string::npos) << s.errors[0];
+  EXPECT_FALSE(MenuItem(s, QStringLiteral("Options"), QStringLiteral("Edit list..."))->isEnabled());
+  EXPECT_TRUE(MenuItem(s, QStringLiteral("Options"), QStringLiteral("Globish"))->isChecked());
+  EXPECT_EQ(s.Form().LookupText(), u"fine");
+}
+
+// The bookmarks dialog opens beside the window from Bookmarks > View; a click looks a
+// bookmark up, Delete removes it from the file, Sort sorts it.
+TEST(MainWindowTest, BookmarksDialog) {
+  TSession s(testing::SharedSyntheticDbPath());
+  // The bookmarks of earlier tests in this process go first.
+  TBookmarks& marks = s.window.Bookmarks();
+  marks.LoadBookmarks();
+  while (!marks.Items().empty()) marks.Delete(0);
+  EXPECT_FALSE(MenuItem(s, QStringLiteral("Bookmarks"), QStringLiteral("View"))->isEnabled());
+  for (const QString& w : {QStringLiteral("dog"), QStringLiteral("house"), QStringLiteral("cat")}) {
+    s.Search(w);
+    MenuItem(s, QStringLiteral("Bookmarks"), QStringLiteral("Add"))->trigger();
+  }
+  QAction* view = MenuItem(s, QStringLiteral("Bookmarks"), QStringLiteral("View"));
+  ASSERT_TRUE(view->isEnabled());
+  EXPECT_EQ(view->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_B));
+  view->trigger();
+  TBookDi* dialog = s.window.BookmarksDialog();
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+  QListWidget* list = dialog->List();
+  ASSERT_EQ(list->count(), 3);
+  EXPECT_EQ(list->item(0)->text(), QStringLiteral("cat"));
+  EXPECT_FALSE(dialog->DeleteButton()->isEnabled());
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(2)).center());
+  EXPECT_EQ(s.Form().LookupText(), u"dog");
+  ASSERT_TRUE(dialog->DeleteButton()->isEnabled());
+  QTest::mouseClick(dialog->DeleteButton(), Qt::LeftButton);
+  ASSERT_EQ(list->count(), 2);
+  dialog->SortList();
+  EXPECT_EQ(list->item(0)->text(), QStringLiteral("cat"));
+  EXPECT_EQ(list->item(1)->text(), QStringLiteral("house"));
+  // What the dialog shows is what the file holds.
+  TBookmarks reread(s.window.Bookmarks().FileName().parent_path());
+  ASSERT_TRUE(reread.LoadBookmarks());
+  ASSERT_EQ(reread.Items().size(), 2u);
+  EXPECT_EQ(reread.Items()[0].Word, u"cat");
+  // Adding from the menu while the dialog is open shows the new bookmark there too.
+  s.Search(QStringLiteral("set"));
+  MenuItem(s, QStringLiteral("Bookmarks"), QStringLiteral("Add"))->trigger();
+  EXPECT_EQ(list->count(), 3);
+  dialog->close();
+  QTest::qWait(0);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(s.window.BookmarksDialog(), nullptr);
+  EXPECT_TRUE(s.errors.empty()) << s.errors.front();
+}
+
+// The error report is offered only where the options name a page for it.
+TEST(MainWindowTest, ReportCommandHiddenWithoutAReportAddress) {
+  TSession s(testing::SharedSyntheticDbPath());
+  QAction* report = MenuItem(s, QStringLiteral("Help"), QStringLiteral("Report a dictionary database error..."));
+  ASSERT_NE(report, nullptr);
+  EXPECT_FALSE(report->isVisible());
 }
 
 }  // namespace

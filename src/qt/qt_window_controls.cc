@@ -125,6 +125,7 @@ QWidget* TQtWindowControls::Widget(TControl c) const {
     case TControl::Minus: return W.Minus;
     case TControl::BottomPanel: return W.BottomPanel;
     case TControl::WordTypePanel: return W.WordTypePanel;
+    case TControl::SpellPanel: return W.SpellPanel;
   }
   return W.Window;
 }

@@ -50,6 +50,7 @@ struct TQtControlWidgets {
   QPushButton* Minus = nullptr;
   QWidget* BottomPanel = nullptr;
   QWidget* WordTypePanel = nullptr;  // holds the part-of-speech buttons at their places
+  QWidget* SpellPanel = nullptr;     // holds the spelling button, beside the relation tabs
 };
 
 class TQtWindowControls : public TWindowControls {

@@ -5,8 +5,11 @@
 #include <utility>
 
 #include "engine/errors.h"
+#include "engine/index_key.h"
 #include "engine/lx_database.h"
 #include "util/text.h"
+#include "util/text_file.h"
+#include "util/url_text.h"
 #include "window/messages.h"
 #include "window/sound_container.h"
 
@@ -23,11 +26,36 @@ bool IsClipboardWordChar(char16_t c) {
 
 std::filesystem::path PathOf(std::u16string_view file) { return std::filesystem::path(Utf16ToUtf8(file)); }
 
+// The spelling menu looks at this many corrections.
+constexpr size_t kSpellingMenuCorrections = 21;
+// Paste takes at most this many characters of the clipboard.
+constexpr size_t kMaxPastedText = 50;
+
+// The first `n` UTF-16 units of `s`, one fewer when that would split a surrogate pair.
+std::u16string_view CutAt(std::u16string_view s, size_t n) {
+  if (s.size() <= n) return s;
+  if (n > 0 && s[n - 1] >= 0xD800 && s[n - 1] <= 0xDBFF) --n;
+  return s.substr(0, n);
+}
+
+// The busy cursor for one command, restored however the command ends.
+class TBusy {
+ public:
+  explicit TBusy(TWindowControls& controls) : FControls(controls) { FControls.PushBusyCursor(); }
+  ~TBusy() { FControls.PopBusyCursor(); }
+  TBusy(const TBusy&) = delete;
+  TBusy& operator=(const TBusy&) = delete;
+
+ private:
+  TWindowControls& FControls;
+};
+
 }  // namespace
 
 TLxDLLForm::TLxDLLForm(TWindowControls& controls, const TFontMetrics& metrics, TWindowShell& shell,
                        TWindowEnvironment environment, std::u16string_view reg_key)
     : TLxForm(controls, metrics), FShell(shell), FEnvironment(std::move(environment)) {
+  FControls.SetVisible(TControl::SpellPanel, false);
   InitFromRegKey(reg_key);
 }
 
@@ -75,10 +103,13 @@ void TLxDLLForm::InitFromRegKey(std::u16string_view reg_key) {
   if (named) env.DatabaseFolder = Utf8ToUtf16(PathOf(*named).parent_path().string());
   env.InstalledSoundFolder = FInstallation.SoundFolder;
   FSettings.LoadSettings(file, env);
+  FReportUrl = Trim(file.ReadString(u"Report URL"));
   ShowDamageReports(file);
   LocateDatabase(std::move(named));
   SetSoundFile(FindSoundFile(PathOf(FSettings.DatabaseFile), FEnvironment.SystemFolder));
   ApplySettings();
+  // A list that has gone leaves the dictionary's own marks; the options keep naming it.
+  LoadBasicWords();
   // A database found or chosen now is remembered, and a first run creates the user's key.
   if (!FUseIniFile && (!user_key_exists || FSettings.DatabaseFile != FInstallation.DatabaseFile)) WriteSettings(true);
 }
@@ -154,12 +185,17 @@ void TLxDLLForm::ChangeSettings(const TWindowSettings& settings) {
   const bool old_vulgar = FUsageFilter.HideVulgar();
   const TLocaleShowOpt old_opt = FUsageFilter.ShowOpt();
   const bool old_bold = BoldBasicWords;
+  const bool basic_changed = settings.BasicBold != FSettings.BasicBold || settings.BasicEnglish != FSettings.BasicEnglish;
   FSettings = settings;
   ApplySettings();
+  if (basic_changed) {
+    const std::u16string problem = LoadBasicWords();
+    if (!problem.empty()) FShell.ShowMessage(problem, TMessageIcon::Error, TMessageButtons::Ok);
+  }
   // Labels, spellings and the words shown follow the variety: show the entry again.
   if (!FLookupText.empty() &&
       (old_english != FUsageFilter.EnglishLanguage() || old_vulgar != FUsageFilter.HideVulgar() ||
-       old_opt != FUsageFilter.ShowOpt() || old_bold != BoldBasicWords)) {
+       old_opt != FUsageFilter.ShowOpt() || old_bold != BoldBasicWords || basic_changed)) {
     FControls.SetKeyWordText(FLookupText);
     LookupKeyWord();
   }
@@ -362,6 +398,111 @@ bool TLxDLLForm::DoLookupInputWord() {
   const int next = LastRecentIndex() + 1;
   FControls.SetEnabled(TControl::ForwardBut, next > 0 && next < FControls.HistoryCount());
   return found;
+}
+
+// --- Commands of the full window ---
+
+void TLxDLLForm::UpdateOrderButtons() {
+  TLxForm::UpdateOrderButtons();
+  FControls.SetVisible(TControl::SpellPanel, FCurrentSynType == TSynType::Nearest);
+}
+
+void TLxDLLForm::ClearEntry() {
+  TLxForm::ClearEntry();
+  FControls.SetVisible(TControl::SpellPanel, false);
+}
+
+std::optional<std::vector<std::u16string>> TLxDLLForm::SpellingMenu() {
+  if (!FControls.Visible(TControl::SpellPanel)) return std::nullopt;
+  std::u16string word = FLookupText.empty() ? FControls.KeyWordText() : FLookupText;
+  word = Trim(word);
+  std::vector<std::u16string> items;
+  if (word.size() <= 1) return items;
+  TBusy busy(FControls);
+  TDataFileOpen open(FLxDatabase);
+  if (!FLxDatabase.Initialised()) FLxDatabase.InitDatabase();
+  std::vector<std::u16string> corrections;
+  FSuggestionFlow.Corrections().GuessCorrections(word, corrections, false, true);
+  if (corrections.size() > kSpellingMenuCorrections) corrections.resize(kSpellingMenuCorrections);
+  const std::u16string own_key = MakeIndexKey(word);
+  for (std::u16string& c : corrections)
+    if (MakeIndexKey(c) != own_key) items.push_back(std::move(c));
+  return items;
+}
+
+void TLxDLLForm::SpellingItemClick(std::u16string_view word) {
+  SetLookupWord(word);
+  FControls.FocusKeyWord();
+}
+
+void TLxDLLForm::CopyKeyWord() { FControls.SetClipboardText(FControls.KeyWordText()); }
+
+void TLxDLLForm::PasteKeyWord() {
+  const std::u16string clip = FShell.ClipboardText();
+  const std::u16string text = Trim(CutAt(clip, kMaxPastedText));
+  FControls.SetKeyWordText(text);
+  if (!text.empty()) SearchButtonClick();
+}
+
+TBasicList TLxDLLForm::BasicList() const {
+  if (FSettings.BasicEnglish.empty()) return TBasicList::Lexivo;
+  if (FSettings.BasicEnglish == kGlobishName) return TBasicList::Globish;
+  return TBasicList::Custom;
+}
+
+std::filesystem::path TLxDLLForm::BasicWordsPath() const {
+  switch (BasicList()) {
+    case TBasicList::Lexivo: return {};
+    case TBasicList::Globish: return PathOf(FSettings.DatabaseFile).parent_path() / kGlobishFile;
+    case TBasicList::Custom: break;
+  }
+  return PathOf(FSettings.BasicEnglish);
+}
+
+std::u16string TLxDLLForm::LoadBasicWords() {
+  FBasicWords.reset();
+  if (!BoldBasicWords || BasicList() == TBasicList::Lexivo) return u"";
+  const std::filesystem::path path = BasicWordsPath();
+  std::vector<std::u16string> words;
+  try {
+    for (const std::u16string& line : SplitLines(ReadTextFile(path, false))) {
+      std::u16string word = Trim(line);
+      if (!word.empty()) words.push_back(std::move(word));
+    }
+  } catch (const std::exception& e) {
+    return u"The basic word list could not be read:\n" + Utf8ToUtf16(e.what());
+  }
+  std::sort(words.begin(), words.end());
+  words.erase(std::unique(words.begin(), words.end()), words.end());
+  FBasicWords = std::move(words);
+  return u"";
+}
+
+bool TLxDLLForm::IsBasicWord(const TTaggedWord& word) const {
+  if (!FBasicWords) return TLxForm::IsBasicWord(word);
+  return std::binary_search(FBasicWords->begin(), FBasicWords->end(), word.Word);
+}
+
+void TLxDLLForm::SetBasicWordsFile(std::u16string_view file) {
+  TWindowSettings settings = FSettings;
+  settings.BasicEnglish = file;
+  ChangeSettings(settings);
+}
+
+void TLxDLLForm::SetBoldBasicWords(bool on) {
+  TWindowSettings settings = FSettings;
+  settings.BasicBold = on;
+  ChangeSettings(settings);
+}
+
+std::optional<std::u16string> TLxDLLForm::ReportErrorAddress() const {
+  if (FReportUrl.empty()) return std::nullopt;
+  const std::u16string scheme = LowerCase(std::u16string_view(FReportUrl).substr(0, FReportUrl.find(u':') + 1));
+  if (scheme != u"http:" && scheme != u"https:") return std::nullopt;
+  const std::u16string address =
+      FReportUrl + Utf8ToUtf16(URLEncode(Utf16ToUtf8(Trim(FControls.KeyWordText()))));
+  if (!IsOpenableAddress(address)) return std::nullopt;
+  return address;
 }
 
 }  // namespace lexivo

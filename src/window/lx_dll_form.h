@@ -19,6 +19,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/font_metrics.h"
 #include "platform/window_controls.h"
@@ -60,6 +61,16 @@ struct TWindowEnvironment {
 // The keys and mouse buttons that act on the whole window.
 enum class TWindowKey : uint8_t { Other, Left, Right, BrowserBack, BrowserForward, Escape };
 enum class TMouseButton : uint8_t { Other, Back, Forward };
+
+// Which basic-word list the window uses: the dictionary's own basic vocabulary, the
+// Globish list beside the database, or a list file of the user's.
+enum class TBasicList : uint8_t { Lexivo, Globish, Custom };
+
+// The basic-word list named "Globish" is this file in the database's folder.
+inline constexpr char16_t kGlobishName[] = u"Globish";
+inline constexpr char kGlobishFile[] = "Globish.txt";
+// What the spelling menu holds when it has no correction to offer.
+inline constexpr char16_t kNoSuggestions[] = u"(no suggestions)";
 
 class TLxDLLForm : public TLxForm {
  public:
@@ -126,6 +137,51 @@ class TLxDLLForm : public TLxForm {
   // cleaning). Throws ELxError.
   void LookupClipboard();
 
+  // --- Commands of the full window ---
+
+  // Shows the spelling panel exactly while the word list holds the nearest words.
+  void UpdateOrderButtons() override;
+  // The corrections the spelling button offers for LookupText() (the edit text when
+  // nothing was looked up): of the first 21 corrections, those whose index key differs
+  // from the word's own. Empty for a word of one character or none. Nothing (no menu)
+  // while the spelling panel is hidden. The busy cursor shows and the database is open
+  // only while it runs, whatever happens. Throws ELxError.
+  std::optional<std::vector<std::u16string>> SpellingMenu();
+  // A correction chosen from the spelling menu: looks it up and puts the focus into the
+  // edit box. Throws ELxError.
+  void SpellingItemClick(std::u16string_view word);
+  // The edit box's menu. Copy puts the edit text on the clipboard.
+  void CopyKeyWord();
+  // Paste: the first 50 characters of the clipboard's text, trimmed, go into the edit
+  // box, which then looks them up unless they are blank. Throws ELxError.
+  void PasteKeyWord();
+
+  // The basic-word list. Loads the list named by the options when bold basic words are on
+  // and the list is a file (Globish or the user's); any other case, or a list that
+  // cannot be read, leaves none, and the dictionary's own marks apply. Returns why the
+  // list could not be read; empty when it was or when there is none to read.
+  std::u16string LoadBasicWords();
+  // The loaded list, sorted, or null when there is none.
+  const std::vector<std::u16string>* BasicWords() const { return FBasicWords ? &*FBasicWords : nullptr; }
+  TBasicList BasicList() const;
+  // Whether "Edit list..." can open the list: only a list file of the user's.
+  bool BasicEditEnabled() const { return BasicList() == TBasicList::Custom; }
+  // The file "Edit list..." opens (the user's list file).
+  std::filesystem::path BasicWordsPath() const;
+  // A word-list word is bold when it is in the loaded list; without one, when the
+  // dictionary marks it as basic.
+  bool IsBasicWord(const TTaggedWord& word) const override;
+  // The options' list choice: "" (the dictionary's own), kGlobishName, or a file path.
+  // Loads the list, shows the entry again and writes the options. A list that cannot
+  // be read is reported; the choice is kept and no list is used.
+  void SetBasicWordsFile(std::u16string_view file);
+  void SetBoldBasicWords(bool on);
+
+  // "Report a dictionary database error...": the address of the report page for the
+  // edit text (the "Report URL" option followed by the text URL-encoded as UTF-8), or
+  // nothing when the option is unset or not an http(s) address.
+  std::optional<std::u16string> ReportErrorAddress() const;
+
   // --- State ---
 
   const std::u16string& RegKey() const { return FRegKey; }
@@ -137,6 +193,9 @@ class TLxDLLForm : public TLxForm {
   const std::u16string& DatabaseFile() const { return FSettings.DatabaseFile; }
 
  protected:
+  // The base operation, and the spelling panel hides.
+  void ClearEntry() override;
+
   TWindowShell& FShell;
 
  private:
@@ -163,6 +222,8 @@ class TLxDLLForm : public TLxForm {
   bool FForcedOnTop = false;
   bool FChangingFormStyle = false;
   bool FDestroyed = false;
+  std::optional<std::vector<std::u16string>> FBasicWords;
+  std::u16string FReportUrl;
 };
 
 // The window the exports and the resident create: the settings live under kRegKey.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -376,6 +377,118 @@ TEST_F(LxDllFormTest, ASettingsStoreThatCannotBeWrittenIsReportedAndTheOptionSta
   EXPECT_EQ(ReadBytes(dir_.File("registry")), "not a folder");
 }
 
+// The spelling panel follows the word list: shown with the nearest words, hidden with
+// any relation and with blank input. Its menu needs a word of two characters or more,
+// and the cursor and the database are back as they were afterwards.
+TEST_F(LxDllFormTest, TheSpellingPanelShowsWithTheNearestWordsOnly) {
+  TTheDi& w = Open();
+  EXPECT_FALSE(ui_->Visible(TControl::SpellPanel));
+  EXPECT_FALSE(w.SpellingMenu()) << "a hidden panel offers no menu";
+  EXPECT_FALSE(w.SetLookupWord(u"dgo"));
+  EXPECT_TRUE(ui_->Visible(TControl::SpellPanel));
+  const std::optional<std::vector<std::u16string>> items = w.SpellingMenu();
+  ASSERT_TRUE(items);
+  EXPECT_NE(std::find(items->begin(), items->end(), u"dog"), items->end());
+  EXPECT_EQ(std::find(items->begin(), items->end(), u"dgo"), items->end()) << "not the word itself";
+  EXPECT_EQ(ui_->BusyDepth, 0);
+  EXPECT_EQ(w.LxDatabase().DataOpenCount(), 0);
+  ui_->KeyWordFocusCount = 0;
+  w.SpellingItemClick(u"dog");
+  EXPECT_EQ(w.LookupText(), u"dog");
+  EXPECT_EQ(ui_->KeyWordFocusCount, 1);
+  EXPECT_FALSE(ui_->Visible(TControl::SpellPanel)) << "the synonyms show";
+  // A one-character word: the nearest words, but nothing to correct.
+  w.SetLookupWord(u"q");
+  ui_->SelectedTabIndex = ui_->FindTab(u"Nearest");
+  w.ViewTabsChange();
+  ASSERT_TRUE(ui_->Visible(TControl::SpellPanel));
+  EXPECT_EQ(w.SpellingMenu(), std::vector<std::u16string>());
+  w.SetLookupWord(u"dgo");
+  w.SetLookupWord(u"  ");
+  EXPECT_FALSE(ui_->Visible(TControl::SpellPanel));
+}
+
+// Paste takes the first 50 characters of the clipboard, trims them and looks them up;
+// blank text is put in the box and nothing is looked up.
+TEST_F(LxDllFormTest, PasteTakesTheFirstFiftyCharactersTrimmed) {
+  TTheDi& w = Open();
+  shell_->Clipboard = std::u16string(47, u' ') + u"dog" + std::u16string(30, u'x');
+  ASSERT_EQ(shell_->Clipboard.size(), 80u);
+  w.PasteKeyWord();
+  EXPECT_EQ(ui_->Text, u"dog");
+  EXPECT_EQ(w.LookupText(), u"dog");
+  shell_->Clipboard = std::u16string(50, u' ') + u"cat";
+  w.PasteKeyWord();
+  EXPECT_EQ(ui_->Text, u"");
+  EXPECT_EQ(w.LookupText(), u"dog");
+  ui_->SetKeyWordText(u"set");
+  w.CopyKeyWord();
+  EXPECT_EQ(ui_->Clipboard, u"set");
+}
+
+// A list file of the user's makes its words bold in the word list; a list that cannot
+// be read is reported and leaves the dictionary's own marks. The choice is stored.
+TEST_F(LxDllFormTest, ABasicWordListFileMakesItsWordsBold) {
+  const std::string list = dir_.File("lists/basic.txt");
+  WriteBytes(list, "\xEF\xBB\xBFzebra\r\n  domestic dog \r\n\r\nchase\r\n");
+  TTheDi& w = Open();
+  ASSERT_TRUE(w.SetLookupWord(u"dog"));
+  const auto bold = [&] {
+    std::vector<std::u16string> out;
+    for (const TWordListItem& i : ui_->WordList)
+      if (i.Bold) out.push_back(i.Text);
+    return out;
+  };
+  EXPECT_EQ(w.BasicList(), TBasicList::Lexivo);
+  EXPECT_FALSE(w.BasicEditEnabled());
+  w.SetBasicWordsFile(U16(list));
+  EXPECT_TRUE(shell_->Messages.empty());
+  ASSERT_NE(w.BasicWords(), nullptr);
+  EXPECT_EQ(*w.BasicWords(), (std::vector<std::u16string>{u"chase", u"domestic dog", u"zebra"}));
+  EXPECT_EQ(w.LookupText(), u"dog") << "looked up again";
+  EXPECT_EQ(bold(), (std::vector<std::u16string>{u"chase", u"domestic dog"}));
+  EXPECT_TRUE(w.BasicEditEnabled());
+  EXPECT_EQ(w.BasicWordsPath(), fs::path(list));
+  // Bold off: no list, no bold.
+  w.SetBoldBasicWords(false);
+  EXPECT_EQ(w.BasicWords(), nullptr);
+  EXPECT_TRUE(bold().empty());
+  w.SetBoldBasicWords(true);
+  Close();
+  // The next window loads the stored list.
+  TTheDi& again = Open();
+  EXPECT_EQ(again.Settings().BasicEnglish, U16(list));
+  ASSERT_NE(again.BasicWords(), nullptr);
+  // Globish with no Globish.txt beside the database: reported, no list, not editable.
+  again.SetBasicWordsFile(kGlobishName);
+  EXPECT_EQ(again.BasicList(), TBasicList::Globish);
+  EXPECT_FALSE(again.BasicEditEnabled());
+  EXPECT_EQ(again.BasicWords(), nullptr);
+  ASSERT_EQ(shell_->Messages.size(), 1u);
+  EXPECT_TRUE(Contains(Utf16ToUtf8(shell_->Messages[0].Text), "basic word list could not be read"));
+  EXPECT_EQ(again.Settings().BasicEnglish, kGlobishName);
+}
+
+TEST_F(LxDllFormTest, TheErrorReportAddressNeedsAWebAddressInTheOptions) {
+  const struct {
+    const char* stored;  // "Report URL"; nullptr: not set
+    const char* expected;
+  } cases[] = {
+      {nullptr, ""},
+      {"https://example.org/report?w=", "https://example.org/report?w=caf%c3%a9%20au%20lait"},
+      {"file:///etc/passwd?", ""},
+      {"javascript:alert(1)//", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored ? c.stored : "unset");
+    WriteBytes(UserFile(), c.stored ? std::string("[\\Software\\Lexivo\\3]\nReport URL=") + c.stored + "\n" : "");
+    TTheDi& w = Open();
+    ui_->SetKeyWordText(u" café au lait ");
+    EXPECT_EQ(w.ReportErrorAddress().value_or(u""), U16(c.expected));
+    Close();
+  }
+}
+
 // Over the dictionary named by LEXIVO_REAL_DB: a first run finds it, the user switches
 // to British English and the open entry follows at once; the next window keeps it.
 TEST_F(LxDllFormTest, RealDictionaryVarietyChangeShowsTheEntryAgain) {
@@ -401,6 +514,22 @@ TEST_F(LxDllFormTest, RealDictionaryVarietyChangeShowsTheEntryAgain) {
   EXPECT_TRUE(variants().empty()) << "British readers are not";
   Close();
   EXPECT_EQ(Open().UsageFilter().EnglishLanguage(), TWordUsage::EngUK);
+}
+
+// Over the real dictionary: a misspelling is corrected from the spelling menu.
+TEST_F(LxDllFormTest, RealDictionarySpellingMenuCorrectsAMisspelling) {
+  const char* path = std::getenv("LEXIVO_REAL_DB");
+  if (path == nullptr || *path == '\0') GTEST_SKIP() << "LEXIVO_REAL_DB is not set";
+  found_ = path;
+  TTheDi& w = Open();
+  EXPECT_FALSE(w.SetLookupWord(u"recieve"));
+  const std::optional<std::vector<std::u16string>> items = w.SpellingMenu();
+  ASSERT_TRUE(items);
+  EXPECT_LE(items->size(), 21u);
+  EXPECT_NE(std::find(items->begin(), items->end(), u"receive"), items->end());
+  w.SpellingItemClick(u"receive");
+  EXPECT_EQ(w.LookupText(), u"receive");
+  EXPECT_FALSE(w.Definitions().Items.empty());
 }
 
 }  // namespace

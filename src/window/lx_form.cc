@@ -434,7 +434,7 @@ void TLxForm::FillWordList(const std::vector<TTaggedWord>& words, int select) {
     std::optional<std::u16string> text = FUsageFilter.ListItemText(w.Word, w.Usage);
     if (!text) continue;
     if (static_cast<int>(i) == select) select_row = static_cast<int>(items.size());
-    items.push_back({std::move(*text), BoldBasicWords && (w.Usage & BaseVocabUsage) != 0});
+    items.push_back({std::move(*text), BoldBasicWords && IsBasicWord(w)});
   }
   FControls.SetWordListItems(std::move(items));
   FControls.SetWordListSelected(select_row);

@@ -152,6 +152,9 @@ class TLxForm {
   void ChangeOrder(int step);
   // Shows "+"/"-" for an ordered relation that has depth.
   virtual void UpdateOrderButtons();
+  // Whether a word-list word is drawn in bold as a basic word (while BoldBasicWords is
+  // on): by default, when the dictionary marks it as basic vocabulary.
+  virtual bool IsBasicWord(const TTaggedWord& word) const { return (word.Usage & BaseVocabUsage) != 0; }
   // Double click or Enter in the list: extends the nearest list at a ".." row, returns
   // the word to a modal caller, or looks it up. Throws ELxError.
   void SynonymsDblClick();

@@ -75,8 +75,9 @@ TEST(SoundContainer, DamagedFilesAndOffsetsAreErrorsNotReads) {
   testing::TempDir dir;
   Bytes good = Header();
   const int64_t sound = AddSound(good, 100, 1);
-  Bytes cut = good;
-  cut.pop_back();  // the last sample is missing
+  // The last sample is missing. (Built from a range: GCC 12 warns falsely about
+  // shrinking a copy in place.)
+  const Bytes cut(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(good.size() - 1));
   Bytes small = good;
   small[static_cast<size_t>(sound)] = 43, small[static_cast<size_t>(sound) + 1] = 0;  // N under the header's size
   Bytes not_pcm = good;
