@@ -43,6 +43,11 @@ class TempDir {
   std::string dir_;
 };
 
+// The whole content of the file `path` ("" when it cannot be read).
+std::string ReadBytes(const std::string& path);
+// Writes `bytes` as the file `path`, making its folders.
+void WriteBytes(const std::string& path, const std::string& bytes);
+
 // The path of a synthetic database built on first use and shared by every test of the
 // program (read-only); its folder goes when the program ends.
 const std::string& SharedSyntheticDbPath();

@@ -20,7 +20,7 @@ void PutTag(std::vector<uint8_t>& b, const char* tag) {
   for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(tag[i]));
 }
 
-struct TWavSpec {
+struct TWavFields {
   uint16_t Format = 1, Channels = 1, Bits = 16;
   uint32_t Rate = 22050;
   bool ListChunk = false;        // an odd-sized chunk before "fmt "
@@ -28,7 +28,7 @@ struct TWavSpec {
   size_t DataBytes = 100;
 };
 
-std::vector<uint8_t> Wav(const TWavSpec& s) {
+std::vector<uint8_t> Wav(const TWavFields& s) {
   std::vector<uint8_t> b;
   PutTag(b, "RIFF");
   Put32(b, 0);
@@ -55,7 +55,7 @@ std::vector<uint8_t> Wav(const TWavSpec& s) {
 TEST(WavImageTest, ReadsPcmAndRejectsWhatCannotBePlayed) {
   const struct {
     const char* name;
-    TWavSpec spec;
+    TWavFields fields;
     bool ok;
     size_t offset, size;
   } cases[] = {
@@ -71,7 +71,7 @@ TEST(WavImageTest, ReadsPcmAndRejectsWhatCannotBePlayed) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::optional<TWavFormat> f = ReadWavHeader(Wav(c.spec));
+    const std::optional<TWavFormat> f = ReadWavHeader(Wav(c.fields));
     ASSERT_EQ(f.has_value(), c.ok);
     if (!c.ok) continue;
     EXPECT_EQ(f->DataOffset, c.offset);

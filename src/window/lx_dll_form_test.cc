@@ -11,6 +11,7 @@
 
 #include "platform/testing/fake_window_controls.h"
 #include "platform/testing/fake_window_shell.h"
+#include "platform/testing/fixed_font_metrics.h"
 #include "tests/synthetic_db.h"
 #include "util/text.h"
 #include "window/messages.h"
@@ -23,26 +24,10 @@ using testing::TempDir;
 using testing::TFakeWindowControls;
 using testing::TFakeWindowShell;
 
-class TFixedMetrics : public TFontMetrics {
- public:
-  int TextWidth(std::u16string_view text, const TTextStyle&) const override {
-    return 7 * static_cast<int>(text.size());
-  }
-  int LineHeight(const TTextStyle&) const override { return 16; }
-};
-const TFixedMetrics kMetrics;
+const testing::TFixedFontMetrics kMetrics;
 
-std::string ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void WriteBytes(const std::string& path, const std::string& bytes) {
-  fs::create_directories(fs::path(path).parent_path());
-  std::ofstream(path, std::ios::binary) << bytes;
-}
+using testing::ReadBytes;
+using testing::WriteBytes;
 
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 

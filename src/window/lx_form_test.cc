@@ -13,6 +13,7 @@
 #include "engine/index_key.h"
 #include "platform/testing/fake_window_controls.h"
 #include "platform/testing/fake_window_shell.h"
+#include "platform/testing/fixed_font_metrics.h"
 #include "tests/synthetic_db.h"
 #include "util/text.h"
 #include "window/messages.h"
@@ -24,16 +25,7 @@ using Words = std::vector<std::u16string>;
 
 bool Has(const Words& list, std::u16string_view w) { return std::find(list.begin(), list.end(), w) != list.end(); }
 
-// 7 pixels a character and 16-pixel lines in every font.
-class TFixedMetrics : public TFontMetrics {
- public:
-  int TextWidth(std::u16string_view text, const TTextStyle&) const override {
-    return 7 * static_cast<int>(text.size());
-  }
-  int LineHeight(const TTextStyle&) const override { return 16; }
-};
-
-const TFixedMetrics kMetrics;
+const testing::TFixedFontMetrics kMetrics;
 
 // The base window that also counts its panel rebuilds and records what it highlighted.
 class TRecordingForm : public TLxForm {

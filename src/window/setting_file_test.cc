@@ -24,17 +24,8 @@ using testing::TempDir;
 
 const std::u16string kKey = u"\\Software\\Lexivo\\3";
 
-std::string ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void WriteBytes(const std::string& path, const std::string& bytes) {
-  fs::create_directories(fs::path(path).parent_path());
-  std::ofstream(path, std::ios::binary) << bytes;
-}
+using testing::ReadBytes;
+using testing::WriteBytes;
 
 // Both backends over one temporary folder: the portable settings.ini, or the per-user key
 // store whose \Software\Lexivo\3 lives in registry/Software/Lexivo/3.conf.

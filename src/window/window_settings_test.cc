@@ -21,17 +21,8 @@ using testing::TempDir;
 
 const TBounds kDesktop{0, 0, 1920, 1080};
 
-std::string ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void WriteBytes(const std::string& path, const std::string& bytes) {
-  fs::create_directories(fs::path(path).parent_path());
-  std::ofstream(path, std::ios::binary) << bytes;
-}
+using testing::ReadBytes;
+using testing::WriteBytes;
 
 TSettingsEnvironment Environment() {
   TSettingsEnvironment env;
