@@ -27,8 +27,13 @@ quietly bash "$root/scripts/install-deps.sh"
 if [ ! -f "$root/build/release/build.ninja" ]; then
   (cd "$root" && quietly cmake --preset release)
 fi
-# Only the command: the tests and benchmarks are built by the test command (.ci/run).
-(cd "$root" && quietly cmake --build --preset release --target lexivo)
+# Only the command (and the window's program for `gui`): the tests and benchmarks are
+# built by the test command (.ci/run).
+targets=(lexivo)
+for arg in "$@"; do
+  if [ "$arg" = gui ]; then targets+=(lexivo-gui); break; fi
+done
+(cd "$root" && quietly cmake --build --preset release --target "${targets[@]}")
 
 # The database lexivo reads first when no --db is given. Not built when the command
 # names its own database, builds one, or only asks for help.
@@ -41,7 +46,7 @@ done
 if [ "$needs_db" = 1 ]; then
   if [ -n "${LEXIVO_DB:-}" ]; then
     db="$LEXIVO_DB"
-  elif [ "${XDG_DATA_HOME:-}" != "${XDG_DATA_HOME#/}" ]; then
+  elif [[ "${XDG_DATA_HOME:-}" == /* ]]; then
     db="$XDG_DATA_HOME/lexivo/lexivo.lx6"
   else
     db="$HOME/.local/share/lexivo/lexivo.lx6"
