@@ -7,15 +7,11 @@
 #include <cstring>
 
 #include "database_locator.h"
+#include "platform/linux/display.h"
 #include "tool_status.h"
 
 namespace lexivo {
 namespace {
-
-bool HasEnvironment(const char* name) {
-  const char* value = std::getenv(name);
-  return value && *value;
-}
 
 }  // namespace
 
@@ -42,7 +38,7 @@ std::vector<std::string> GuiArguments(const TGuiOptions& options, const std::str
 
 int RunGui(const TGuiOptions& options, const std::string& db_option, const std::string& english_option) {
   // Qt aborts the process when it finds no display; say why instead.
-  if (!HasEnvironment("QT_QPA_PLATFORM") && !HasEnvironment("DISPLAY") && !HasEnvironment("WAYLAND_DISPLAY"))
+  if (!DisplayAvailable())
     throw EUsageError(
         "cannot open a window: no display ($DISPLAY and $WAYLAND_DISPLAY are unset; "
         "QT_QPA_PLATFORM=offscreen draws without a screen)");

@@ -26,6 +26,7 @@
 #include <QWindow>
 
 #include "database_locator.h"
+#include "platform/linux/display.h"
 #include "engine/errors.h"
 #include "engine/lexical_types.h"
 #include "engine/lx_database.h"
@@ -39,11 +40,6 @@
 namespace {
 
 using namespace lexivo;
-
-bool HasEnvironment(const char* name) {
-  const char* value = std::getenv(name);
-  return value && *value;
-}
 
 int Fail(const std::string& message, int code) {
   std::cerr << "lexivo: " << message << '\n';
@@ -96,7 +92,7 @@ int Run(int argc, char** argv) {
     english = ParseEnglishVariety(args.English);
     if (!english) return Fail("unknown English variety \"" + args.English + "\"", kExitUsage);
   }
-  if (!HasEnvironment("QT_QPA_PLATFORM") && !HasEnvironment("DISPLAY") && !HasEnvironment("WAYLAND_DISPLAY"))
+  if (!DisplayAvailable())
     return Fail("cannot open a window: no display ($DISPLAY and $WAYLAND_DISPLAY are unset)", kExitUsage);
 
   const bool screenshot = !args.Screenshot.empty();

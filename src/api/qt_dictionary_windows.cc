@@ -12,21 +12,13 @@
 #include <QThread>
 
 #include "database_locator.h"
+#include "platform/linux/display.h"
 #include "qt/lx_main_window.h"
 #include "util/text.h"
 
 namespace lexivo {
 
 namespace {
-
-bool HasEnvironment(const char* name) {
-  const char* value = std::getenv(name);
-  return value && *value;
-}
-
-bool DisplayAvailable() {
-  return HasEnvironment("DISPLAY") || HasEnvironment("WAYLAND_DISPLAY") || HasEnvironment("QT_QPA_PLATFORM");
-}
 
 // The folder this library was loaded from: a database beside it is found as one beside
 // the lexivo program is.
