@@ -10,8 +10,8 @@
 #include <iterator>
 #include <string>
 
-#include "engine/byte_stream.h"
-#include "engine/index_key.h"
+#include "lexical/byte_stream.h"
+#include "lexical/index_key.h"
 #include "engine/index_lookup.h"
 #include "engine/lx_database.h"
 #include "engine/root_words.h"

@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/index_key.h"
+#include "lexical/index_key.h"
 #include "engine/lx_database.h"
 #include "morph/usage_filter.h"
 #include "platform/linux/hunspell_spell_checker.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/errors.h"
+#include "lexical/errors.h"
 #include "engine/lx_database.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "engine/byte_stream.h"
+#include "lexical/byte_stream.h"
 #include "engine/data_compressor.h"
-#include "engine/errors.h"
+#include "lexical/errors.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   lexivo::TDataCompressor c;

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/data_compressor.h"
-#include "engine/errors.h"
+#include "lexical/errors.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string syns, pts;

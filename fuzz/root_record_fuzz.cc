@@ -6,8 +6,8 @@
 #include <span>
 #include <string>
 
-#include "engine/byte_stream.h"
-#include "engine/errors.h"
+#include "lexical/byte_stream.h"
+#include "lexical/errors.h"
 #include "engine/root_words.h"
 
 namespace {

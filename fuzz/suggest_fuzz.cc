@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/index_key.h"
+#include "lexical/index_key.h"
 #include "engine/lx_database.h"
 #include "morph/usage_filter.h"
 #include "suggest/metaphone.h"

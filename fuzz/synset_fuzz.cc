@@ -8,9 +8,9 @@
 #include <span>
 #include <string>
 
-#include "engine/byte_stream.h"
+#include "lexical/byte_stream.h"
 #include "engine/data_compressor.h"
-#include "engine/errors.h"
+#include "lexical/errors.h"
 #include "engine/synset.h"
 #include "fuzz_tables.h"
 

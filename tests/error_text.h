@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "engine/errors.h"
+#include "lexical/errors.h"
 
 namespace lexivo::testing {
 

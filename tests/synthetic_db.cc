@@ -7,7 +7,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "engine/lexical_types.h"
+#include "lexical/lexical_types.h"
 #include "util/text.h"
 
 namespace lexivo::testing {

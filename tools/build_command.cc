@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "engine/errors.h"
+#include "lexical/errors.h"
 #include "database_locator.h"
 #include "tool_status.h"
 

@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "engine/errors.h"
+#include "lexical/errors.h"
 
 namespace lexivo {
 

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/errors.h"
+#include "lexical/errors.h"
 #include "tests/synthetic_db.h"
 
 namespace lexivo {

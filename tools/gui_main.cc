@@ -27,8 +27,8 @@
 
 #include "database_locator.h"
 #include "platform/linux/display.h"
-#include "engine/errors.h"
-#include "engine/lexical_types.h"
+#include "lexical/errors.h"
+#include "lexical/lexical_types.h"
 #include "engine/lx_database.h"
 #include "lookup_command.h"
 #include "lookup_entry.h"

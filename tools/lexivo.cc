@@ -11,7 +11,7 @@
 #include <CLI/CLI.hpp>
 
 #include "builder/build_database.h"
-#include "engine/errors.h"
+#include "lexical/errors.h"
 #include "morph/usage_filter.h"
 #include "build_command.h"
 #include "database_locator.h"

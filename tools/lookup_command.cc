@@ -1,6 +1,6 @@
 #include "lookup_command.h"
 
-#include "engine/errors.h"
+#include "lexical/errors.h"
 #include "entry_json.h"
 #include "entry_text.h"
 #include "lookup_entry.h"

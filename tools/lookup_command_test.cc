@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/errors.h"
+#include "lexical/errors.h"
 #include "tests/synthetic_db.h"
 #include "tools/tool_status.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "engine/index_key.h"
+#include "lexical/index_key.h"
 #include "engine/root_words.h"
 #include "engine/synset.h"
 #include "morph/pronunciation_notation.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/errors.h"
+#include "lexical/errors.h"
 #include "entry_json.h"
 #include "lookup_command.h"
 #include "lookup_entry.h"

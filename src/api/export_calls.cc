@@ -3,7 +3,7 @@
 #include <cstring>
 #include <exception>
 
-#include "engine/errors.h"
+#include "lexical/errors.h"
 #include "util/text.h"
 #include "window/lx_dll_form.h"
 

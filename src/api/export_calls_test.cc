@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/errors.h"
+#include "lexical/errors.h"
 #include "util/text.h"
 #include "window/lx_dll_form.h"
 

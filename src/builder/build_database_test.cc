@@ -8,7 +8,7 @@
 #include <map>
 
 #include "builder/source_file.h"
-#include "engine/index_key.h"
+#include "lexical/index_key.h"
 #include "engine/lx_database.h"
 #include "util/text.h"
 

@@ -5,7 +5,7 @@
 #include <queue>
 #include <unordered_map>
 
-#include "engine/byte_stream.h"
+#include "lexical/byte_stream.h"
 
 namespace lexivo {
 

@@ -4,8 +4,8 @@
 #include <array>
 
 #include "builder/compression_table.h"
-#include "engine/errors.h"
-#include "engine/index_key.h"
+#include "lexical/errors.h"
+#include "lexical/index_key.h"
 #include "engine/synset.h"
 #include "util/text.h"
 

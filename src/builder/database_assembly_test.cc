@@ -6,7 +6,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "engine/errors.h"
+#include "lexical/errors.h"
 #include "engine/lx_database.h"
 #include "tests/synthetic_db.h"
 #include "util/text.h"

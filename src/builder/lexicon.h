@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/lexical_types.h"
+#include "lexical/lexical_types.h"
 #include "morph/word_morpher.h"
 
 namespace lexivo {

@@ -38,8 +38,8 @@
 
 #include "builder/build_stages.h"
 #include "builder/source_file.h"
-#include "engine/errors.h"
-#include "engine/index_key.h"
+#include "lexical/errors.h"
+#include "lexical/index_key.h"
 #include "morph/word_morpher.h"
 #include "util/text.h"
 

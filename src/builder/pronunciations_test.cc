@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "builder/build_stages.h"
-#include "engine/errors.h"
+#include "lexical/errors.h"
 #include "tests/error_text.h"
 #include "tests/synthetic_db.h"
 #include "util/text.h"

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/errors.h"
+#include "lexical/errors.h"
 #include "tests/synthetic_db.h"
 
 namespace lexivo {

@@ -9,7 +9,7 @@
 
 #include <string_view>
 
-#include "engine/lexical_types.h"
+#include "lexical/lexical_types.h"
 
 namespace lexivo {
 

@@ -24,7 +24,7 @@
 #include "builder/build_stages.h"
 #include "builder/source_file.h"
 #include "builder/variants.h"
-#include "engine/errors.h"
+#include "lexical/errors.h"
 #include "util/text.h"
 
 namespace lexivo {

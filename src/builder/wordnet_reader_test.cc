@@ -7,7 +7,7 @@
 #include <map>
 
 #include "builder/build_stages.h"
-#include "engine/errors.h"
+#include "lexical/errors.h"
 #include "tests/synthetic_db.h"
 #include "util/text.h"
 

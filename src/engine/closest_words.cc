@@ -1,8 +1,8 @@
 // The nearest-words list and the walk over every headword of the index.
 #include <algorithm>
 
-#include "engine/errors.h"
-#include "engine/index_key.h"
+#include "lexical/errors.h"
+#include "lexical/index_key.h"
 #include "engine/index_lookup.h"
 #include "engine/lx_database.h"
 

@@ -4,7 +4,7 @@
 #include <charconv>
 #include <vector>
 
-#include "engine/errors.h"
+#include "lexical/errors.h"
 
 namespace lexivo {
 

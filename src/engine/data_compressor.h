@@ -17,7 +17,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/byte_stream.h"
+#include "lexical/byte_stream.h"
 
 namespace lexivo {
 

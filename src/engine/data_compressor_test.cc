@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/errors.h"
+#include "lexical/errors.h"
 
 namespace lexivo {
 namespace {

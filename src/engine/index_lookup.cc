@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/errors.h"
-#include "engine/index_key.h"
+#include "lexical/errors.h"
+#include "lexical/index_key.h"
 #include "engine/lx_database.h"
 #include "util/text.h"
 

@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/byte_stream.h"
+#include "lexical/byte_stream.h"
 #include "engine/data_compressor.h"
-#include "engine/lexical_types.h"
+#include "lexical/lexical_types.h"
 #include "engine/root_words.h"
 
 namespace lexivo {

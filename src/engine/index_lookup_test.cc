@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/errors.h"
-#include "engine/index_key.h"
+#include "lexical/errors.h"
+#include "lexical/index_key.h"
 #include "engine/lx_database.h"
 #include "tests/synthetic_db.h"
 #include "util/text.h"

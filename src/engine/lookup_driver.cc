@@ -1,6 +1,6 @@
 // The lookup driver: one assignment of LookupWord fills the result with every sense of
 // the word, its possessive and inflections traced to their roots.
-#include "engine/errors.h"
+#include "lexical/errors.h"
 #include "engine/lx_database.h"
 
 namespace lexivo {

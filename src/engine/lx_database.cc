@@ -5,7 +5,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "engine/errors.h"
+#include "lexical/errors.h"
 #include "util/text.h"
 
 namespace lexivo {

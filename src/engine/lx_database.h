@@ -22,11 +22,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/byte_stream.h"
+#include "lexical/byte_stream.h"
 #include "engine/data_compressor.h"
 #include "engine/data_file.h"
 #include "engine/index_lookup.h"
-#include "engine/lexical_types.h"
+#include "lexical/lexical_types.h"
 #include "engine/synset.h"
 #include "engine/word_lookup.h"
 #include "morph/word_morpher.h"

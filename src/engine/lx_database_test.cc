@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/errors.h"
+#include "lexical/errors.h"
 #include "tests/error_text.h"
 #include "tests/synthetic_db.h"
 

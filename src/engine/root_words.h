@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/byte_stream.h"
-#include "engine/lexical_types.h"
+#include "lexical/byte_stream.h"
+#include "lexical/lexical_types.h"
 
 namespace lexivo {
 

@@ -5,7 +5,7 @@
 #include <initializer_list>
 #include <string>
 
-#include "engine/errors.h"
+#include "lexical/errors.h"
 #include "util/text.h"
 
 namespace lexivo {

@@ -19,9 +19,9 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/byte_stream.h"
+#include "lexical/byte_stream.h"
 #include "engine/data_compressor.h"
-#include "engine/lexical_types.h"
+#include "lexical/lexical_types.h"
 
 namespace lexivo {
 

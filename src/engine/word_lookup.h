@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/lexical_types.h"
+#include "lexical/lexical_types.h"
 #include "engine/root_words.h"
 #include "engine/synset.h"
 #include "morph/usage_labels.h"

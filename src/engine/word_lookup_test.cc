@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/errors.h"
+#include "lexical/errors.h"
 #include "engine/lx_database.h"
 #include "tests/synthetic_db.h"
 #include "util/text.h"

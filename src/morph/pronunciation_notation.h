@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/lexical_types.h"
+#include "lexical/lexical_types.h"
 
 namespace lexivo {
 

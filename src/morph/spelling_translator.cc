@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/index_key.h"
+#include "lexical/index_key.h"
 #include "util/text.h"
 
 namespace lexivo {

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/lexical_types.h"
+#include "lexical/lexical_types.h"
 
 namespace lexivo {
 

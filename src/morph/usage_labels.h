@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/lexical_types.h"
+#include "lexical/lexical_types.h"
 
 namespace lexivo {
 

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <optional>
 
-#include "engine/index_key.h"
+#include "lexical/index_key.h"
 #include "morph/spelling_translator.h"
 #include "util/text.h"
 

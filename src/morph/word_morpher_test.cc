@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <optional>
 
-#include "engine/errors.h"
+#include "lexical/errors.h"
 #include "util/text.h"
 
 namespace lexivo {

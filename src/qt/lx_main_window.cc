@@ -32,7 +32,7 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
-#include "engine/errors.h"
+#include "lexical/errors.h"
 #include "engine/index_lookup.h"
 #include "platform/linux/hunspell_spell_checker.h"
 #include "util/text.h"

@@ -1,6 +1,6 @@
 #include "suggest/candidate_lookup.h"
 
-#include "engine/index_key.h"
+#include "lexical/index_key.h"
 #include "engine/index_lookup.h"
 #include "util/text.h"
 

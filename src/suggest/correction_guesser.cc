@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/index_key.h"
+#include "lexical/index_key.h"
 #include "morph/word_morpher.h"
 #include "suggest/candidate_lookup.h"
 #include "suggest/correction_ranking.h"

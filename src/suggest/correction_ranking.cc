@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <numeric>
 
-#include "engine/index_key.h"
+#include "lexical/index_key.h"
 #include "suggest/metaphone.h"
 #include "suggest/spelling_key.h"
 #include "util/text.h"

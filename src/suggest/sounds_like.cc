@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/index_key.h"
+#include "lexical/index_key.h"
 #include "engine/index_lookup.h"
 #include "suggest/metaphone.h"
 #include "suggest/spelling_key.h"

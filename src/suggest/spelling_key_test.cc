@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/index_key.h"
+#include "lexical/index_key.h"
 #include "util/text.h"
 
 namespace lexivo {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/database_writer.h"
-#include "engine/index_key.h"
+#include "lexical/index_key.h"
 #include "engine/lx_database.h"
 #include "morph/usage_filter.h"
 #include "tests/synthetic_db.h"

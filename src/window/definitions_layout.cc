@@ -4,7 +4,7 @@
 #include <optional>
 #include <utility>
 
-#include "engine/index_key.h"
+#include "lexical/index_key.h"
 #include "morph/pronunciation_notation.h"
 #include "morph/usage_labels.h"
 #include "morph/word_morpher.h"

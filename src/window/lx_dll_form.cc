@@ -4,8 +4,8 @@
 #include <system_error>
 #include <utility>
 
-#include "engine/errors.h"
-#include "engine/index_key.h"
+#include "lexical/errors.h"
+#include "lexical/index_key.h"
 #include "engine/lx_database.h"
 #include "util/text.h"
 #include "util/text_file.h"

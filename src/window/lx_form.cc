@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <utility>
 
-#include "engine/errors.h"
+#include "lexical/errors.h"
 #include "util/text.h"
 #include "window/messages.h"
 #include "window/sound_container.h"

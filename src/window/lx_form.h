@@ -27,7 +27,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/lexical_types.h"
+#include "lexical/lexical_types.h"
 #include "engine/lx_database.h"
 #include "morph/usage_filter.h"
 #include "platform/audio_output.h"

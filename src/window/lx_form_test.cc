@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/errors.h"
-#include "engine/index_key.h"
+#include "lexical/errors.h"
+#include "lexical/index_key.h"
 #include "platform/testing/fake_window_controls.h"
 #include "platform/testing/fake_window_shell.h"
 #include "platform/testing/fixed_font_metrics.h"

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <array>
 
-#include "engine/index_key.h"
+#include "lexical/index_key.h"
 #include "util/text.h"
 
 namespace lexivo {

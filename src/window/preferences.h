@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/lexical_types.h"
+#include "lexical/lexical_types.h"
 #include "morph/usage_filter.h"
 #include "window/window_settings.h"
 

@@ -16,7 +16,7 @@
 #include <set>
 #include <system_error>
 
-#include "engine/errors.h"
+#include "lexical/errors.h"
 #include "util/text.h"
 #include "util/text_file.h"
 

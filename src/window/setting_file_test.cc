@@ -10,7 +10,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "engine/errors.h"
+#include "lexical/errors.h"
 #include "tests/error_text.h"
 #include "tests/synthetic_db.h"
 #include "util/text.h"

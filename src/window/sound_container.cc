@@ -4,7 +4,7 @@
 #include <fstream>
 #include <system_error>
 
-#include "engine/errors.h"
+#include "lexical/errors.h"
 #include "util/text.h"
 
 namespace lexivo {

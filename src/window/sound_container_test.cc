@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "engine/errors.h"
+#include "lexical/errors.h"
 #include "tests/synthetic_db.h"
 
 namespace lexivo {

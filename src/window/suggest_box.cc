@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "engine/errors.h"
+#include "lexical/errors.h"
 #include "util/text.h"
 
 namespace lexivo {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/errors.h"
+#include "lexical/errors.h"
 #include "engine/lx_database.h"
 #include "morph/usage_filter.h"
 #include "platform/testing/fake_window_controls.h"

@@ -19,7 +19,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/lexical_types.h"
+#include "lexical/lexical_types.h"
 #include "morph/usage_filter.h"
 #include "window/setting_file.h"
 

@@ -1,8 +1,8 @@
-#include "engine/byte_stream.h"
+#include "lexical/byte_stream.h"
 
 #include <limits>
 
-#include "engine/errors.h"
+#include "lexical/errors.h"
 #include "util/text.h"
 
 namespace lexivo {

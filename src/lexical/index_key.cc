@@ -1,4 +1,4 @@
-#include "engine/index_key.h"
+#include "lexical/index_key.h"
 
 #include <unicode/unorm2.h>
 

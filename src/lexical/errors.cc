@@ -1,4 +1,4 @@
-#include "engine/errors.h"
+#include "lexical/errors.h"
 
 namespace lexivo {
 

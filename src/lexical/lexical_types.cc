@@ -1,4 +1,4 @@
-#include "engine/lexical_types.h"
+#include "lexical/lexical_types.h"
 
 #include "util/text.h"
 
