@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Runs the lexivo command from a clone of the repository, setting everything up first:
-# installs the Debian packages that are missing, configures the release preset and
-# builds the lexivo command in it, builds the dictionary database once, then runs build/release/lexivo with the
-# arguments given:
+# installs the Debian packages that are missing (those a lookup needs; for `gui` also the
+# window's), configures the release preset and builds the lexivo command in it, builds the
+# dictionary database once, then runs build/release/lexivo with the arguments given:
 #
 #   ./run.sh lookup dog
 #
@@ -23,16 +23,19 @@ quietly() {
     || true; } >&2
 }
 
-quietly bash "$root/scripts/install-deps.sh"
-if [ ! -f "$root/build/release/build.ninja" ]; then
-  (cd "$root" && quietly cmake --preset release)
-fi
 # Only the command (and the window's program for `gui`): the tests and benchmarks are
 # built by the test command (.ci/run).
+profiles=(build)
 targets=(lexivo)
 for arg in "$@"; do
-  if [ "$arg" = gui ]; then targets+=(lexivo-gui); break; fi
+  if [ "$arg" = gui ]; then profiles+=(gui); targets+=(lexivo-gui); break; fi
 done
+quietly bash "$root/scripts/install-deps.sh" "${profiles[@]}"
+# Configured again when the window is wanted and was left out for want of Qt.
+if [ ! -f "$root/build/release/build.ninja" ] ||
+   { [ ${#targets[@]} -gt 1 ] && ! grep -q '^build lexivo-gui:' "$root/build/release/build.ninja"; }; then
+  (cd "$root" && quietly cmake --preset release)
+fi
 (cd "$root" && quietly cmake --build --preset release --target "${targets[@]}")
 
 # The database lexivo reads first when no --db is given. Not built when the command

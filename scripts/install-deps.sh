@@ -1,25 +1,73 @@
 #!/usr/bin/env bash
-# Installs every Debian package that building, testing and fuzzing Lexivo needs,
-# and the sources of its database (WordNet, CMU pronunciations, SCOWL) and the
-# spell checker the suggestions consult (hunspell, en_US and en_GB), and the
-# peers that the benchmarks compare with (wn, timed with GNU time; hunspell and aspell
-# with their US English dictionaries for the spelling-suggestion benchmark).
-# Qt 6 (widgets, multimedia, WebEngine) for the window, and Xvfb with xdotool for its
-# tests. Run as root (or with sudo available). Safe to run again.
+# Installs the Debian packages Lexivo needs, by profile:
+#   build  building lexivo and its database: the compilers, ICU, hunspell and its US/UK
+#          dictionaries (the suggestions), espeak-ng (pronunciations), and the sources of the
+#          database (WordNet, CMU pronunciations, SCOWL)
+#   gui    the window (lexivo gui, liblexivofree.so): Qt 6 widgets and multimedia
+#   test   the tests: GoogleTest, Qt WebEngine (the HTML view), Xvfb and xdotool for the
+#          window's tests on an X server
+#   fuzz   clang with libFuzzer
+#   bench  Google Benchmark and the peers the benchmarks compare with (wn, timed with GNU
+#          time; hunspell and aspell with their US English dictionaries)
+# Usage: install-deps.sh [PROFILE...] (all profiles when none is named). Run as root or
+# with sudo available. Safe to run again: only what is missing is installed.
 set -euo pipefail
 
-packages=(
-  build-essential cmake ninja-build pkg-config git
+# One package a line, so that lists others add to merge cleanly.
+build=(
+  build-essential
+  cmake
+  espeak-ng
+  festlex-cmu
+  git
+  hunspell-en-gb
+  hunspell-en-us
+  libcli11-dev
+  libespeak-ng-dev
+  libhunspell-dev
   libicu-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
-  clang libclang-rt-14-dev llvm
-  libcli11-dev libespeak-ng-dev espeak-ng
-  wordnet-base festlex-cmu scowl
-  wordnet time
-  libhunspell-dev hunspell-en-us hunspell-en-gb
-  qt6-base-dev qt6-multimedia-dev qt6-webengine-dev libgl-dev fonts-dejavu-core xvfb xauth xdotool
-  hunspell aspell aspell-en
+  ninja-build
+  pkg-config
+  scowl
+  wordnet-base
 )
+gui=(
+  fonts-dejavu-core
+  libgl-dev
+  qt6-base-dev
+  qt6-multimedia-dev
+)
+test=(
+  libgmock-dev
+  libgtest-dev
+  qt6-webengine-dev
+  xauth
+  xdotool
+  xvfb
+)
+fuzz=(
+  clang
+  libclang-rt-14-dev
+  llvm
+)
+bench=(
+  aspell
+  aspell-en
+  hunspell
+  libbenchmark-dev
+  time
+  wordnet
+)
+
+profiles=("$@")
+[ ${#profiles[@]} -gt 0 ] || profiles=(build gui test fuzz bench)
+packages=()
+for profile in "${profiles[@]}"; do
+  case "$profile" in
+    build | gui | test | fuzz | bench) declare -n list="$profile"; packages+=("${list[@]}"); unset -n list ;;
+    *) echo "install-deps: unknown profile \"$profile\" (build, gui, test, fuzz, bench)" >&2; exit 2 ;;
+  esac
+done
 
 missing=()
 for p in "${packages[@]}"; do

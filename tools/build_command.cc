@@ -8,7 +8,7 @@
 #include <system_error>
 
 #include "lexical/errors.h"
-#include "database_locator.h"
+#include "window/database_locator.h"
 #include "tool_status.h"
 
 namespace lexivo {
@@ -68,14 +68,16 @@ bool IsDirectory(const std::string& path) {
 std::string DefaultDataDir() {
   const std::string exe = ExecutableDir();
   if (!exe.empty()) {
-    for (const char* relative : {"/../../data", "/../data", "/data", "/../share/lexivo/data"}) {
+    // A build tree links data/ beside its programs; a copy installed under another
+    // prefix has its lists in that prefix.
+    for (const char* relative : {"/data", "/../share/lexivo/data"}) {
       std::error_code ec;
       fs::path candidate = fs::weakly_canonical(exe + relative, ec);
-      // Only a folder that holds our lists: "/usr/bin/../../data" is some other folder.
+      // Only a folder that holds our lists.
       if (!ec && fs::exists(candidate / "closed_class.txt", ec)) return candidate.string();
     }
   }
-  return "/usr/share/lexivo/data";
+  return kInstalledDataDir;
 }
 
 std::string BuildSummary(const std::string& out_file, const TBuildReport& report) {

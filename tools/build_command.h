@@ -8,13 +8,16 @@
 #include <string>
 
 #include "builder/build_database.h"
+#include "util/install_dirs.h"
 
 namespace lexivo {
 
-// Our curated inputs: the first folder holding closed_class.txt of the repository's
-// data/ folder seen from the executable (in build/<preset>/ or elsewhere in the tree)
-// and the installed share/lexivo/data of the executable's prefix; else
-// /usr/share/lexivo/data.
+// The installed curated lists (/usr/share/lexivo/data in a package).
+inline constexpr char kInstalledDataDir[] = LEXIVO_DATADIR "/data";
+
+// Our curated inputs: the first folder holding closed_class.txt of data/ beside the
+// executable (a build tree links the repository's data/ there, whatever its folder) and
+// the share/lexivo/data of the executable's prefix; else kInstalledDataDir.
 std::string DefaultDataDir();
 
 // The summary printed after a build: the file and its size, the time taken, records per

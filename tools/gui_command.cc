@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "database_locator.h"
+#include "window/database_locator.h"
 #include "platform/linux/display.h"
 #include "tool_status.h"
 

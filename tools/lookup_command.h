@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/lx_database.h"
-#include "database_locator.h"
+#include "window/database_locator.h"
 #include "lexivo_session.h"
 #include "lookup_entry.h"
 

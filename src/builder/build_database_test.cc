@@ -10,6 +10,7 @@
 #include "builder/source_file.h"
 #include "lexical/index_key.h"
 #include "engine/lx_database.h"
+#include "tests/real_db.h"
 #include "util/text.h"
 
 namespace lexivo {
@@ -38,8 +39,8 @@ using TWordList = std::vector<std::u16string>;
 // WordNet's words in WordNet's order. Lemmas whose index keys coincide (rock 'n' roll,
 // rock-'n'-roll) are one entry to the index, so their senses are compared together.
 TEST(RealDatabase, EveryWordNetLemmaHasWordNetsSensesAndWords) {
-  const char* db_path = std::getenv("LEXIVO_REAL_DB");
-  if (db_path == nullptr || *db_path == '\0') GTEST_SKIP() << "LEXIVO_REAL_DB is not set";
+  const std::string db_path = testing::RealDbOrSkip();
+  if (db_path.empty()) return;
   const char* wn_env = std::getenv("LEXIVO_WORDNET_DIR");
   const std::string wn = wn_env && *wn_env ? wn_env : TBuildOptions().WordNetDir;
 
@@ -115,8 +116,8 @@ TEST(RealDatabase, EveryWordNetLemmaHasWordNetsSensesAndWords) {
 // Inflected and possessive forms reach every root WordNet gives them, in the real
 // dictionary.
 TEST(RealDatabase, InflectionsAndPossessivesFindTheirRoots) {
-  const char* db_path = std::getenv("LEXIVO_REAL_DB");
-  if (db_path == nullptr || *db_path == '\0') GTEST_SKIP() << "LEXIVO_REAL_DB is not set";
+  const std::string db_path = testing::RealDbOrSkip();
+  if (db_path.empty()) return;
   TLxDatabase db;
   db.SetDatabaseFileName(db_path);
   struct Case {

@@ -16,17 +16,9 @@ namespace {
 
 using testing::BuildSyntheticDb;
 using testing::SyntheticDb;
+using testing::ReadBytes;
 using testing::TempDir;
-
-std::string ReadAll(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(f), {}};
-}
-
-void WriteAll(const std::string& path, std::string_view bytes) {
-  std::ofstream f(path, std::ios::binary | std::ios::trunc);
-  f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
+using testing::WriteBytes;
 
 void ExpectSameTypeInfo(const TWordRootTypeInfo& got, const TWordRootTypeInfo& want) {
   EXPECT_EQ(got.FWordUsage, want.FWordUsage);
@@ -151,11 +143,11 @@ TEST_F(DatabaseRoundTrip, DataSectionAndTrailerReadBack) {
 
 TEST_F(DatabaseRoundTrip, WritingTwiceGivesIdenticalBytes) {
   BuildSyntheticDb(dir_.File("again.lx6"));
-  EXPECT_EQ(ReadAll(syn_.path), ReadAll(dir_.File("again.lx6")));
+  EXPECT_EQ(ReadBytes(syn_.path), ReadBytes(dir_.File("again.lx6")));
 }
 
 TEST_F(DatabaseRoundTrip, SaveDatabaseDataRewritesTheDataSectionInPlace) {
-  const std::string before = ReadAll(syn_.path);
+  const std::string before = ReadBytes(syn_.path);
   {
     TDataFileOpen open(db_);
     db_.InitDatabase();
@@ -168,7 +160,7 @@ TEST_F(DatabaseRoundTrip, SaveDatabaseDataRewritesTheDataSectionInPlace) {
   again.InitDatabase();
   EXPECT_EQ(again.Morpher().Homonyms, ",,one,won,,");
   EXPECT_EQ(again.DataFileData.SynSetEnd, db_.DataFileData.SynSetEnd);
-  const std::string after = ReadAll(syn_.path);
+  const std::string after = ReadBytes(syn_.path);
   EXPECT_EQ(after.substr(0, static_cast<size_t>(db_.DataFileData.DataDataOffset)),
             before.substr(0, static_cast<size_t>(db_.DataFileData.DataDataOffset)));
 }
@@ -207,10 +199,10 @@ void ExerciseReader(const std::string& path) {
 }
 
 TEST_F(DatabaseRoundTrip, EveryTruncationEndsInAnErrorOrAValidResult) {
-  const std::string bytes = ReadAll(syn_.path);
+  const std::string bytes = ReadBytes(syn_.path);
   const std::string cut = dir_.File("cut.lx6");
   for (size_t len = 0; len < bytes.size(); ++len) {
-    WriteAll(cut, std::string_view(bytes).substr(0, len));
+    WriteBytes(cut, bytes.substr(0, len));
     SCOPED_TRACE(len);
     ExerciseReader(cut);
     TLxDatabase db;
@@ -220,13 +212,13 @@ TEST_F(DatabaseRoundTrip, EveryTruncationEndsInAnErrorOrAValidResult) {
 }
 
 TEST_F(DatabaseRoundTrip, DamagedBytesInEveryRegionEndInAnErrorOrAValidResult) {
-  const std::string bytes = ReadAll(syn_.path);
+  const std::string bytes = ReadBytes(syn_.path);
   const std::string bad = dir_.File("bad.lx6");
   for (size_t i = 0; i < bytes.size(); ++i) {
     for (uint8_t pattern : {uint8_t{0xFF}, uint8_t{0x01}, uint8_t{0x80}}) {
       std::string damaged = bytes;
       damaged[i] = static_cast<char>(damaged[i] ^ pattern);
-      WriteAll(bad, damaged);
+      WriteBytes(bad, damaged);
       SCOPED_TRACE(i);
       ExerciseReader(bad);
     }

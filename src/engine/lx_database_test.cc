@@ -15,17 +15,9 @@ namespace {
 
 using testing::BuildSyntheticDb;
 using testing::ErrorOf;
+using testing::ReadBytes;
 using testing::TempDir;
-
-std::string ReadAll(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(f), {}};
-}
-
-void WriteAll(const std::string& path, std::string_view bytes) {
-  std::ofstream f(path, std::ios::binary | std::ios::trunc);
-  f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
+using testing::WriteBytes;
 
 TEST(DataFileData, PartOfSpeechByOffset) {
   TLxDatabase db;
@@ -127,14 +119,14 @@ TEST_F(DatabaseFile, InitReadsTheFileOnce) {
 }
 
 TEST_F(DatabaseFile, AFailedInitIsRetriedNotRememberedAsEmpty) {
-  const std::string good = ReadAll(path_);
-  WriteAll(path_, good.substr(0, 50));
+  const std::string good = ReadBytes(path_);
+  WriteBytes(path_, good.substr(0, 50));
   TLxDatabase db;
   db.SetDatabaseFileName(path_);
   EXPECT_NE(ErrorOf([&] { db.SetLookupWord(u"dog"); }).find("shorter than its trailer"), std::string::npos);
   EXPECT_FALSE(db.Initialised());
   EXPECT_THROW(db.SetLookupWord(u"dog"), ELxError) << "the error is reported again, not hidden";
-  WriteAll(path_, good);
+  WriteBytes(path_, good);
   db.SetLookupWord(u"dog");
   EXPECT_GT(db.WordLookup().Count(), 0);
 }

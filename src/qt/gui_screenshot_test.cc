@@ -11,6 +11,7 @@
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 
+#include "tests/real_db.h"
 #include "tests/synthetic_db.h"
 
 namespace lexivo {
@@ -59,9 +60,9 @@ TEST(GuiScreenshotTest, SyntheticDatabase) {
 }
 
 TEST(GuiScreenshotTest, RealDatabase) {
-  const char* real = std::getenv("LEXIVO_REAL_DB");
-  if (!real || !*real) GTEST_SKIP() << "LEXIVO_REAL_DB is not set";
-  ExpectScreenshot(QString::fromUtf8(real));
+  const std::string real = testing::RealDbOrSkip();
+  if (real.empty()) return;
+  ExpectScreenshot(QString::fromStdString(real));
 }
 
 // What keeps the window from opening or the picture from being written is said on

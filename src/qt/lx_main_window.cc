@@ -35,6 +35,7 @@
 #include "lexical/errors.h"
 #include "engine/index_lookup.h"
 #include "platform/linux/hunspell_spell_checker.h"
+#include "util/install_dirs.h"
 #include "util/text.h"
 #include "window/window_settings.h"
 
@@ -616,10 +617,7 @@ void TLxMainWindow::ShowHelp() {
   if (!HelpFile.isEmpty()) candidates << HelpFile;
   const QString exe_dir = QCoreApplication::applicationDirPath();
   candidates << exe_dir + QStringLiteral("/../share/doc/lexivo/help/index.html")
-             << QStringLiteral("/usr/share/doc/lexivo/help/index.html");
-#ifdef LEXIVO_SOURCE_DIR
-  candidates << QStringLiteral(LEXIVO_SOURCE_DIR "/docs/help/index.html");
-#endif
+             << QStringLiteral(LEXIVO_DOCDIR "/help/index.html") << exe_dir + QStringLiteral("/docs/help/index.html");
   for (const QString& file : candidates) {
     if (!QFileInfo(file).isFile()) continue;
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath())))

@@ -1,6 +1,6 @@
 #include "qt/lx_main_window.h"
 
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -21,6 +21,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include "tests/real_db.h"
 #include "tests/synthetic_db.h"
 #include "util/text.h"
 #include "window/messages.h"
@@ -29,16 +30,15 @@
 namespace lexivo {
 namespace {
 
-using Texts = std::vector<std::u16string>;
+using ::testing::Contains;
 
-bool Has(const Texts& texts, std::u16string_view t) { return std::find(texts.begin(), texts.end(), t) != texts.end(); }
+using Texts = std::vector<std::u16string>;
 
 // The database of a session: the synthetic one of the tests, or the real one named by
 // $LEXIVO_REAL_DB.
 std::string DatabasePath(const std::string& which) {
   if (which == "synthetic") return testing::SharedSyntheticDbPath();
-  const char* real = std::getenv("LEXIVO_REAL_DB");
-  return real && *real ? real : "";
+  return testing::RealDbPath();
 }
 
 // A fresh settings store for each window, so that no session inherits another's
@@ -179,10 +179,10 @@ TEST_P(MainWindowSession, TypedWordThenSenseTabsAndSynonym) {
   EXPECT_EQ(s.window.windowTitle(), QStringLiteral("Lexivo"));
   s.Search(QStringLiteral("dog"));
   EXPECT_EQ(s.Form().LookupText(), u"dog");
-  EXPECT_TRUE(Has(s.Tabs(), u"Nearest"));
+  EXPECT_THAT(s.Tabs(), Contains(u"Nearest"));
   EXPECT_EQ(s.CurrentTab(), u"Synonyms");
   const Texts all_senses = s.WordList();
-  EXPECT_TRUE(Has(all_senses, u"domestic dog"));
+  EXPECT_THAT(all_senses, Contains(u"domestic dog"));
   EXPECT_EQ(s.History(), Texts{u"dog"});
   EXPECT_EQ(s.Edit()->text(), QStringLiteral("dog"));
   ASSERT_FALSE(s.Form().Definitions().Items.empty());
@@ -200,8 +200,8 @@ TEST_P(MainWindowSession, TypedWordThenSenseTabsAndSynonym) {
 
   s.ClickTab(u"Nearest");
   EXPECT_EQ(s.CurrentTab(), u"Nearest");
-  EXPECT_TRUE(Has(s.WordList(), u"dog"));
-  EXPECT_FALSE(Has(s.WordList(), u"domestic dog") && s.WordList() == all_senses);
+  EXPECT_THAT(s.WordList(), Contains(u"dog"));
+  EXPECT_NE(s.WordList(), all_senses);
   s.ClickTab(u"Synonyms");
   EXPECT_EQ(s.WordList(), all_senses);
 
@@ -476,7 +476,7 @@ TEST_P(MainWindowSession, SpellingMenu) {
   menu.reset(s.window.BuildSpellingMenu());
   ASSERT_NE(menu, nullptr);
   const Texts items = ActionTexts(*menu);
-  ASSERT_TRUE(Has(items, meant)) << Utf16ToUtf8(items.empty() ? u"" : items[0]);
+  ASSERT_THAT(items, Contains(meant)) << Utf16ToUtf8(items.empty() ? u"" : items[0]);
   EXPECT_LE(items.size(), 21u);
   s.window.Widgets().Synonyms->setFocus();
   for (QAction* a : menu->actions())
@@ -551,7 +551,7 @@ TEST(MainWindowTest, BasicWordListFromTheOptionsMenu) {
   EXPECT_TRUE(MenuItem(s, QStringLiteral("Options"), QStringLiteral("Custom list"))->isChecked());
   EXPECT_TRUE(MenuItem(s, QStringLiteral("Options"), QStringLiteral("Edit list..."))->isEnabled());
   const Texts bold = bold_rows();
-  EXPECT_TRUE(Has(bold, u"all right"));
+  EXPECT_THAT(bold, Contains(u"all right"));
   for (const std::u16string& row : bold) EXPECT_TRUE(row == u"all right" || row.rfind(u"ok", 0) == 0) << U8(row);
   // A row with a usage label draws its label in blue (unless selected).
   for (int i = 0; i < words->count(); ++i) words->item(i)->setSelected(false);

@@ -11,6 +11,8 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include "util/install_dirs.h"
+
 namespace lexivo {
 
 namespace {
@@ -21,7 +23,7 @@ QStringList ModuleFolders() {
   if (dladdr(reinterpret_cast<void*>(&ModuleSymbol), &info) != 0 && info.dli_fname)
     folders << QFileInfo(QString::fromLocal8Bit(info.dli_fname)).canonicalPath();
   if (QCoreApplication::instance()) folders << QCoreApplication::applicationDirPath();
-  folders << QStringLiteral(LEXIVO_MODULE_DIR);
+  folders << QStringLiteral(LEXIVO_MODULEDIR);
   folders.removeDuplicates();
   return folders;
 }

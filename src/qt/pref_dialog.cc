@@ -13,12 +13,14 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "util/install_dirs.h"
+
 namespace lexivo {
 
 namespace {
 
 // The browser extensions ship in the installed data folder.
-constexpr char kExtensionsFolder[] = "file:///usr/share/lexivo/browser/";
+constexpr char kExtensionsFolder[] = "file://" LEXIVO_DATADIR "/browser/";
 
 QCheckBox* AddBox(QVBoxLayout* layout, const char* name, const char* caption) {
   auto* box = new QCheckBox(QString::fromUtf8(caption));

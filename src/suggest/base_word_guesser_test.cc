@@ -9,6 +9,7 @@
 
 #include "engine/lx_database.h"
 #include "morph/usage_filter.h"
+#include "tests/real_db.h"
 #include "tests/synthetic_db.h"
 #include "util/text.h"
 
@@ -90,8 +91,8 @@ TEST_F(BaseWordGuesserTest, ShortWordsAndShortRemaindersGiveNothing) {
 // Over the dictionary named by LEXIVO_REAL_DB: derivations that WordNet does not list
 // lead to their base words.
 TEST(RealBaseWords, AffixesOfUnlistedDerivations) {
-  const char* db_path = std::getenv("LEXIVO_REAL_DB");
-  if (db_path == nullptr || *db_path == '\0') GTEST_SKIP() << "LEXIVO_REAL_DB is not set";
+  const std::string db_path = testing::RealDbOrSkip();
+  if (db_path.empty()) return;
   TLxDatabase db;
   db.SetDatabaseFileName(db_path);
   TUsageFilter filter;

@@ -1,6 +1,6 @@
 #include "suggest/correction_guesser.h"
 
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
 
 #include <algorithm>
 #include <set>
@@ -14,6 +14,9 @@
 
 namespace lexivo {
 namespace {
+
+using ::testing::Contains;
+using ::testing::Not;
 
 class CorrectionGuesserTest : public ::testing::Test {
  protected:
@@ -29,10 +32,6 @@ class CorrectionGuesserTest : public ::testing::Test {
   TUsageFilter filter_;
   TCorrectionGuesser guesser_{db_, filter_};
 };
-
-bool Has(const std::vector<std::u16string>& list, std::u16string_view w) {
-  return std::find(list.begin(), list.end(), w) != list.end();
-}
 
 // Each spelling at most once, whatever its letter case.
 void ExpectNoRepeats(const std::vector<std::u16string>& list, std::u16string_view word) {
@@ -79,7 +78,7 @@ TEST_F(CorrectionGuesserTest, FindsEachCorrectionOnceInTheDictionarysSpelling) {
   };
   for (const auto& c : cases) {
     const std::vector<std::u16string> out = Guess(c.typed);
-    EXPECT_TRUE(Has(out, c.intended)) << U8(c.typed);
+    EXPECT_THAT(out, Contains(c.intended)) << U8(c.typed);
     ExpectNoRepeats(out, c.typed);
     // Without NoCheck only dictionary words are offered.
     for (const std::u16string& w : out) EXPECT_TRUE(db_.HasMatch(w)) << U8(c.typed) << " gave " << U8(w);
@@ -105,7 +104,7 @@ TEST_F(CorrectionGuesserTest, NoCheckAppendsEveryCandidateInGenerationOrder) {
   EXPECT_EQ(out[0], u"walk");
   EXPECT_EQ(out[1], u"stpo");
   EXPECT_FALSE(asked);
-  EXPECT_FALSE(Has(out, u"soundalike"));
+  EXPECT_THAT(out, Not(Contains(u"soundalike")));
   ExpectNoRepeats(out, u"walk stpo");
 
   // Swaps come before deletions, each in the order of the letters.

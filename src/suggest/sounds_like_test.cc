@@ -1,6 +1,6 @@
 #include "suggest/sounds_like.h"
 
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -9,11 +9,16 @@
 
 #include "engine/lx_database.h"
 #include "morph/usage_filter.h"
+#include "tests/real_db.h"
 #include "tests/synthetic_db.h"
 #include "util/text.h"
 
 namespace lexivo {
 namespace {
+
+using ::testing::Contains;
+using ::testing::IsSupersetOf;
+using ::testing::Not;
 
 using Words = std::vector<std::u16string>;
 
@@ -75,16 +80,14 @@ class GetSoundsLikeTest : public ::testing::Test {
   TUsageFilter filter_;
 };
 
-bool Has(const Words& list, std::u16string_view w) { return std::find(list.begin(), list.end(), w) != list.end(); }
-
 TEST_F(GetSoundsLikeTest, NeverTheWordItselfNorWordsMoreThanSixLonger) {
   const Words hallo = GetSoundsLike(db_, filter_, u"hallo");
-  EXPECT_TRUE(Has(hallo, u"hello") && Has(hallo, u"hullo")) << ::testing::PrintToString(hallo);
+  EXPECT_THAT(hallo, IsSupersetOf({u"hello", u"hullo"})) << ::testing::PrintToString(hallo);
   // The word itself is left out under any spelling of its index key.
   for (const char16_t* typed : {u"hello", u"HEL-LO"}) {
     const Words near = GetSoundsLike(db_, filter_, typed);
-    EXPECT_FALSE(Has(near, u"hello")) << U8(typed);
-    EXPECT_TRUE(Has(near, u"hullo")) << U8(typed);
+    EXPECT_THAT(near, Not(Contains(u"hello"))) << U8(typed);
+    EXPECT_THAT(near, Contains(u"hullo")) << U8(typed);
   }
   // "rock'n'roll" (11 characters) is 6 longer than "rknrl", "rock 'n' roll" 8 longer.
   EXPECT_EQ(GetSoundsLike(db_, filter_, u"rknrl"), Words{u"rock'n'roll"});
@@ -97,15 +100,15 @@ TEST_F(GetSoundsLikeTest, HiddenWordsAreLeftOut) {
   filter_.SetEnglishLanguage(TWordUsage::EngUS);
   filter_.SetShowOpt(TLocaleShowOpt::HideOtherLocales);
   const Words hallo = GetSoundsLike(db_, filter_, u"hallo");
-  EXPECT_TRUE(Has(hallo, u"hello"));
-  EXPECT_FALSE(Has(hallo, u"hullo"));  // British
+  EXPECT_THAT(hallo, Contains(u"hello"));
+  EXPECT_THAT(hallo, Not(Contains(u"hullo")));  // British
 }
 
 // Over the dictionary named by LEXIVO_REAL_DB. Only the index words around the typed
 // word are compared, so "fone" does not reach "phone" here (the corrections do).
 TEST(RealSoundsLike, NeighboursThatSoundAlike) {
-  const char* db_path = std::getenv("LEXIVO_REAL_DB");
-  if (db_path == nullptr || *db_path == '\0') GTEST_SKIP() << "LEXIVO_REAL_DB is not set";
+  const std::string db_path = testing::RealDbOrSkip();
+  if (db_path.empty()) return;
   TLxDatabase db;
   db.SetDatabaseFileName(db_path);
   TUsageFilter filter;

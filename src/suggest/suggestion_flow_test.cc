@@ -1,6 +1,6 @@
 #include "suggest/suggestion_flow.h"
 
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -12,15 +12,24 @@
 #include "lexical/index_key.h"
 #include "engine/lx_database.h"
 #include "morph/usage_filter.h"
+#include "tests/real_db.h"
 #include "tests/synthetic_db.h"
 #include "util/text.h"
 
 namespace lexivo {
 namespace {
 
+using ::testing::Contains;
+using ::testing::IsSupersetOf;
+using ::testing::Not;
+
 using Words = std::vector<std::u16string>;
 
-bool Has(const Words& list, std::u16string_view w) { return std::find(list.begin(), list.end(), w) != list.end(); }
+// A list that holds `word` when `offered`, and one that does not otherwise.
+::testing::Matcher<const Words&> Offered(const char16_t* word, bool offered) {
+  if (offered) return Contains(word);
+  return Not(Contains(word));
+}
 
 std::string Joined(const Words& list) {
   std::string out;
@@ -99,8 +108,8 @@ TEST_F(SuggestionFlowTest, NotFoundHelpForShortWordsIsEmpty) {
 TEST_F(SuggestionFlowTest, CorrectionsLeaveOutTheBaseWords) {
   const TNotFoundHelp help = flow_.NotFoundHelp(u"dogy");
   EXPECT_EQ(BaseWords(help), Words{u"dog"});  // "-y"; dropping the y would give it too
-  EXPECT_FALSE(Has(help.Corrections, u"dog"));
-  EXPECT_TRUE(Has(help.Corrections, u"doggy"));
+  EXPECT_THAT(help.Corrections, Not(Contains(u"dog")));
+  EXPECT_THAT(help.Corrections, Contains(u"doggy"));
   EXPECT_EQ(db_.DataOpenCount(), 0);
 }
 
@@ -110,11 +119,11 @@ TEST_F(SuggestionFlowTest, VulgarWordsOnlyWhenShown) {
   for (bool hide : {true, false}) {
     filter_.SetHideVulgar(hide);
     const TNotFoundHelp misspelt = flow_.NotFoundHelp(u"buger");
-    EXPECT_EQ(Has(misspelt.Corrections, u"bugger"), !hide);
-    EXPECT_EQ(Has(misspelt.SoundsLike, u"bugger"), !hide);  // same spelling key
-    EXPECT_EQ(Has(BaseWords(flow_.NotFoundHelp(u"buggerhood")), u"bugger"), !hide);
-    EXPECT_EQ(Has(flow_.MatchItems(u"bugg"), u"bugger"), !hide);
-    EXPECT_EQ(Has(flow_.MatchItems(u"buger"), u"bugger"), !hide);
+    EXPECT_THAT(misspelt.Corrections, Offered(u"bugger", !hide));
+    EXPECT_THAT(misspelt.SoundsLike, Offered(u"bugger", !hide));  // same spelling key
+    EXPECT_THAT(BaseWords(flow_.NotFoundHelp(u"buggerhood")), Offered(u"bugger", !hide));
+    EXPECT_THAT(flow_.MatchItems(u"bugg"), Offered(u"bugger", !hide));
+    EXPECT_THAT(flow_.MatchItems(u"buger"), Offered(u"bugger", !hide));
   }
 }
 
@@ -132,7 +141,7 @@ TEST_F(SuggestionFlowTest, FewPrefixMatchesAreFollowedByASeparatorAndCorrections
   ASSERT_GE(items.size(), 3u);
   EXPECT_EQ(items[0], u"doggy");
   EXPECT_EQ(items[1], u"-");
-  EXPECT_TRUE(Has(items, u"dog"));  // "dogg" less a g
+  EXPECT_THAT(items, Contains(u"dog"));  // "dogg" less a g
   EXPECT_EQ(std::count(items.begin(), items.end(), u"-"), 1);
 }
 
@@ -155,15 +164,15 @@ TEST_F(SuggestionFlowTest, MatchItemsListNoWordTwice) {
 // is at the same place. A phrase that fails this is no near spelling either.
 TEST_F(SuggestionFlowTest, PhrasesCompleteByTheirFirstBlank) {
   const Words sea = flow_.MatchItems(u"sea");
-  EXPECT_TRUE(Has(sea, u"sea bass") && Has(sea, u"sea horse") && Has(sea, u"seaboard") && Has(sea, u"seal"));
-  EXPECT_FALSE(Has(sea, u"sealing wax"));
-  EXPECT_FALSE(Has(flow_.MatchItems(u"seal"), u"sealing wax"));
-  EXPECT_FALSE(Has(flow_.MatchItems(u"seali"), u"sealing wax"));
+  EXPECT_THAT(sea, IsSupersetOf({u"sea bass", u"sea horse", u"seaboard", u"seal"}));
+  EXPECT_THAT(sea, Not(Contains(u"sealing wax")));
+  EXPECT_THAT(flow_.MatchItems(u"seal"), Not(Contains(u"sealing wax")));
+  EXPECT_THAT(flow_.MatchItems(u"seali"), Not(Contains(u"sealing wax")));
   const Words sea_h = flow_.MatchItems(u"sea h");
   ASSERT_FALSE(sea_h.empty());
   EXPECT_EQ(sea_h[0], u"sea horse");
-  EXPECT_FALSE(Has(sea_h, u"sea bass"));
-  EXPECT_TRUE(Has(flow_.MatchItems(u"sealing w"), u"sealing wax"));
+  EXPECT_THAT(sea_h, Not(Contains(u"sea bass")));
+  EXPECT_THAT(flow_.MatchItems(u"sealing w"), Contains(u"sealing wax"));
 }
 
 // An index without a single word has nothing to centre on: every suggestion is empty.
@@ -182,16 +191,11 @@ TEST(SuggestionFlowEmptyIndex, GivesNothing) {
   }
 }
 
-const char* RealDbPath() {
-  const char* p = std::getenv("LEXIVO_REAL_DB");
-  return p != nullptr && *p != '\0' ? p : nullptr;
-}
-
 // Over the dictionary named by LEXIVO_REAL_DB: common misspellings get the intended
 // word among the first three corrections.
 TEST(RealSuggestions, IntendedWordAmongTheFirstThreeCorrections) {
-  const char* db_path = RealDbPath();
-  if (db_path == nullptr) GTEST_SKIP() << "LEXIVO_REAL_DB is not set";
+  const std::string db_path = testing::RealDbOrSkip();
+  if (db_path.empty()) return;
   TLxDatabase db;
   db.SetDatabaseFileName(db_path);
   TUsageFilter filter;
@@ -225,7 +229,7 @@ TEST(RealSuggestions, IntendedWordAmongTheFirstThreeCorrections) {
 TEST(SuggestionFlowBadInput, AnswersOrNothing) {
   testing::TempDir dir;
   std::string path;
-  if (const char* real = RealDbPath()) {
+  if (const std::string real = testing::RealDbPath(); !real.empty()) {
     path = real;
   } else {
     path = dir.File("synthetic.lx6");

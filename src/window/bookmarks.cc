@@ -66,6 +66,21 @@ std::vector<std::string_view> SplitByteLines(std::string_view text) {
   return lines;
 }
 
+// The word as a bookmark stores it: control characters (line breaks above all) become
+// spaces, blanks at the ends go.
+std::u16string NormalizeWord(std::u16string_view word) {
+  std::u16string w(word);
+  for (char16_t& c : w)
+    if (c < u' ') c = u' ';
+  return Trim(w);
+}
+
+bool SameBookmark(const TBookmark& a, const TBookmark& b) {
+  return a.Raw == b.Raw && Trim(a.Word) == Trim(b.Word);
+}
+
+}  // namespace
+
 std::vector<TBookmark> DecodeBookmarks(std::string_view bytes) {
   std::vector<TBookmark> items;
   if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) {
@@ -97,21 +112,6 @@ std::string EncodeBookmarks(const std::vector<TBookmark>& items) {
   if (first >= end) return {};
   return text.substr(first, end - first) + '\n';
 }
-
-// The word as a bookmark stores it: control characters (line breaks above all) become
-// spaces, blanks at the ends go.
-std::u16string NormalizeWord(std::u16string_view word) {
-  std::u16string w(word);
-  for (char16_t& c : w)
-    if (c < u' ') c = u' ';
-  return Trim(w);
-}
-
-bool SameBookmark(const TBookmark& a, const TBookmark& b) {
-  return a.Raw == b.Raw && Trim(a.Word) == Trim(b.Word);
-}
-
-}  // namespace
 
 TBookmarks::TBookmarks(fs::path folder) : FFolder(std::move(folder)) {}
 

@@ -48,6 +48,12 @@ struct TBookmark {
   bool operator==(const TBookmark&) const = default;
 };
 
+// The bookmarks file's bytes as bookmarks, and bookmarks as the file's bytes (UTF-8, a
+// line each, blanks at the ends of the whole text dropped). Any bytes decode, and a list
+// read from what was encoded is kept through every later save and read.
+std::vector<TBookmark> DecodeBookmarks(std::string_view bytes);
+std::string EncodeBookmarks(const std::vector<TBookmark>& items);
+
 // What the Bookmarks menu shows.
 struct TBookmarksMenu {
   static constexpr size_t kItems = 10;

@@ -9,6 +9,7 @@
 
 #include "engine/database_writer.h"
 #include "engine/lx_database.h"
+#include "tests/real_db.h"
 #include "tests/synthetic_db.h"
 #include "util/text.h"
 
@@ -440,16 +441,11 @@ TEST(NotFoundPage, HeadingDerivedLineAndCorrections) {
   EXPECT_EQ(BuildNotFoundLayout(u"zq", {}, kMetrics).Items.size(), 1u);
 }
 
-const char* RealDbPath() {
-  const char* p = std::getenv("LEXIVO_REAL_DB");
-  return p != nullptr && *p != '\0' ? p : nullptr;
-}
-
 class RealDefinitionsLayout : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* path = RealDbPath();
-    if (path == nullptr) GTEST_SKIP() << "LEXIVO_REAL_DB is not set";
+    const std::string path = testing::RealDbOrSkip();
+    if (path.empty()) return;
     db.SetDatabaseFileName(path);
   }
   TDefinitionsLayout Layout(std::u16string_view word, const TDefinitionsOptions& o) {

@@ -12,6 +12,7 @@
 #include "platform/testing/fake_window_controls.h"
 #include "platform/testing/fake_window_shell.h"
 #include "platform/testing/fixed_font_metrics.h"
+#include "tests/real_db.h"
 #include "tests/synthetic_db.h"
 #include "util/text.h"
 #include "window/messages.h"
@@ -477,8 +478,8 @@ TEST_F(LxDllFormTest, TheErrorReportAddressNeedsAWebAddressInTheOptions) {
 // Over the dictionary named by LEXIVO_REAL_DB: a first run finds it, the user switches
 // to British English and the open entry follows at once; the next window keeps it.
 TEST_F(LxDllFormTest, RealDictionaryVarietyChangeShowsTheEntryAgain) {
-  const char* path = std::getenv("LEXIVO_REAL_DB");
-  if (path == nullptr || *path == '\0') GTEST_SKIP() << "LEXIVO_REAL_DB is not set";
+  const std::string path = testing::RealDbOrSkip();
+  if (path.empty()) return;
   found_ = path;
   TTheDi& w = Open();
   TWindowSettings s = w.Settings();
@@ -503,8 +504,8 @@ TEST_F(LxDllFormTest, RealDictionaryVarietyChangeShowsTheEntryAgain) {
 
 // Over the real dictionary: a misspelling is corrected from the spelling menu.
 TEST_F(LxDllFormTest, RealDictionarySpellingMenuCorrectsAMisspelling) {
-  const char* path = std::getenv("LEXIVO_REAL_DB");
-  if (path == nullptr || *path == '\0') GTEST_SKIP() << "LEXIVO_REAL_DB is not set";
+  const std::string path = testing::RealDbOrSkip();
+  if (path.empty()) return;
   found_ = path;
   TTheDi& w = Open();
   EXPECT_FALSE(w.SetLookupWord(u"recieve"));

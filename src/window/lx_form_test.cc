@@ -1,6 +1,6 @@
 #include "window/lx_form.h"
 
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -14,6 +14,7 @@
 #include "platform/testing/fake_window_controls.h"
 #include "platform/testing/fake_window_shell.h"
 #include "platform/testing/fixed_font_metrics.h"
+#include "tests/real_db.h"
 #include "tests/synthetic_db.h"
 #include "util/text.h"
 #include "window/messages.h"
@@ -21,9 +22,10 @@
 namespace lexivo {
 namespace {
 
-using Words = std::vector<std::u16string>;
+using ::testing::Contains;
+using ::testing::Not;
 
-bool Has(const Words& list, std::u16string_view w) { return std::find(list.begin(), list.end(), w) != list.end(); }
+using Words = std::vector<std::u16string>;
 
 const testing::TFixedFontMetrics kMetrics;
 
@@ -135,8 +137,8 @@ TEST_F(LxFormTest, LookupShowsRelationsAndRecordsHistory) {
   EXPECT_FALSE(ui_.Enabled(TControl::SearchButton));
   EXPECT_EQ(ui_.Tabs, (Words{u"Nearest", u"Synonyms", u"Derived", u"Parts", u"Type of"}));
   EXPECT_EQ(ui_.SelectedTabCaption(), u"Synonyms");
-  EXPECT_TRUE(Has(ui_.WordListTexts(), u"domestic dog"));
-  EXPECT_TRUE(Has(ui_.WordListTexts(), u"chase"));  // the verb's synonyms too
+  EXPECT_THAT(ui_.WordListTexts(), Contains(u"domestic dog"));
+  EXPECT_THAT(ui_.WordListTexts(), Contains(u"chase"));  // the verb's synonyms too
   ASSERT_EQ(ui_.WordTypeButtons.size(), 2u);
   EXPECT_EQ(ui_.WordTypeButtons[0].Caption, u"&Noun");
   EXPECT_EQ(ui_.WordTypeButtons[1].Caption, u"Ver&b");
@@ -316,7 +318,7 @@ TEST_F(LxFormTest, RelationTabsWithDepth) {
 
   form_.SynonymsKeyPress(u'+');
   EXPECT_EQ(form_.CurOrder(), 2);
-  EXPECT_TRUE(Has(ui_.WordListTexts(), u"carnivore"));  // the hypernym of "canine"
+  EXPECT_THAT(ui_.WordListTexts(), Contains(u"carnivore"));  // the hypernym of "canine"
   EXPECT_TRUE(ui_.Enabled(TControl::Minus));
   EXPECT_FALSE(ui_.Enabled(TControl::Plus));
   form_.SynonymsKeyPress(u'+');  // disabled: nothing happens
@@ -332,7 +334,7 @@ TEST_F(LxFormTest, RelationTabsWithDepth) {
   EXPECT_FALSE(ui_.Visible(TControl::PlusMinus));
   ChooseTab(u"Synonyms");
   EXPECT_EQ(form_.CurrentSynType(), TSynType::Synonym);
-  EXPECT_TRUE(Has(ui_.WordListTexts(), u"domestic dog"));
+  EXPECT_THAT(ui_.WordListTexts(), Contains(u"domestic dog"));
   ExpectIdle();
 }
 
@@ -353,7 +355,7 @@ TEST_F(LxFormTest, NotFoundShowsNearestWordsAndHelp) {
   EXPECT_EQ(rows[static_cast<size_t>(ui_.WordListSelected()) - 1], u"dog");  // "dogz" would follow it
   ASSERT_TRUE(form_.NotFoundPage());
   EXPECT_EQ(form_.NotFoundPage()->Heading, u"Word not found: dogz");
-  EXPECT_TRUE(Has(form_.NotFoundPage()->Help.Corrections, u"dog"));
+  EXPECT_THAT(form_.NotFoundPage()->Help.Corrections, Contains(u"dog"));
   EXPECT_TRUE(ui_.History.empty());
 
   // The leading ".." grows the list upwards around its first word.
@@ -465,7 +467,7 @@ TEST_F(LxFormTest, SelectingASense) {
   const TDefinitionsLayout& l = form_.Definitions();
   TWordLookup& result = form_.LxDatabase().WordLookup();
   EXPECT_EQ(form_.GetSelectedSynSet(), nullptr);  // many senses, none chosen
-  EXPECT_TRUE(Has(ui_.WordListTexts(), u"put"));
+  EXPECT_THAT(ui_.WordListTexts(), Contains(u"put"));
   const std::vector<int> labels = ItemsOf(l, TDefItemKind::SenseNumber);
   form_.SelectSense(ItemsOf(l, TDefItemKind::Heading)[0]);  // not a sense number: ignored
   EXPECT_EQ(form_.SelectedSenseLabel(), -1);
@@ -478,8 +480,8 @@ TEST_F(LxFormTest, SelectingASense) {
   EXPECT_TRUE(DefinitionOf(l, first).Selected);
   EXPECT_EQ(result.SenseNumber(), label.Sense);
   EXPECT_EQ(form_.GetSelectedSynSet(), &result.SynSet(label.Sense));
-  EXPECT_TRUE(Has(ui_.WordListTexts(), u"circle"));
-  EXPECT_FALSE(Has(ui_.WordListTexts(), u"put"));
+  EXPECT_THAT(ui_.WordListTexts(), Contains(u"circle"));
+  EXPECT_THAT(ui_.WordListTexts(), Not(Contains(u"put")));
   ExpectIdle();
 
   // Copying the chosen sense: its whole text, or the part selected in it.
@@ -505,8 +507,8 @@ TEST_F(LxFormTest, SelectingASense) {
   EXPECT_EQ(form_.SelectedSenseLabel(), -1);
   EXPECT_FALSE(l.Items[static_cast<size_t>(labels[5])].Selected);
   EXPECT_EQ(result.SenseNumber(), -1);
-  EXPECT_TRUE(Has(ui_.WordListTexts(), u"circle"));
-  EXPECT_TRUE(Has(ui_.WordListTexts(), u"put"));
+  EXPECT_THAT(ui_.WordListTexts(), Contains(u"circle"));
+  EXPECT_THAT(ui_.WordListTexts(), Contains(u"put"));
 
   // A sense of a part of speech the filter hides brings every part of speech back.
   form_.SelectSense(first);
@@ -636,14 +638,14 @@ TEST_F(LxFormTest, PartOfSpeechFilter) {
   EXPECT_EQ(ui_.DefinitionsTop, form_.Definitions().TypeLabelTops[static_cast<size_t>(TWordType::Verb)]);
   EXPECT_EQ(form_.CurrentSynType(), TSynType::Synonym);
   EXPECT_EQ(ui_.SelectedTabCaption(), u"Synonyms");
-  EXPECT_TRUE(Has(ui_.WordListTexts(), u"chase"));
-  EXPECT_FALSE(Has(ui_.WordListTexts(), u"domestic dog"));
+  EXPECT_THAT(ui_.WordListTexts(), Contains(u"chase"));
+  EXPECT_THAT(ui_.WordListTexts(), Not(Contains(u"domestic dog")));
   EXPECT_EQ(ui_.Tabs, (Words{u"Nearest", u"Synonyms", u"Derived"}));
 
   form_.WordTypeButtonClick(TWordType::Verb);  // up again: every part of speech
   EXPECT_FALSE(ui_.DownWordType);
-  EXPECT_TRUE(Has(ui_.WordListTexts(), u"domestic dog"));
-  EXPECT_TRUE(Has(ui_.Tabs, u"Type of"));
+  EXPECT_THAT(ui_.WordListTexts(), Contains(u"domestic dog"));
+  EXPECT_THAT(ui_.Tabs, Contains(u"Type of"));
 
   ASSERT_TRUE(Search(u"house"));
   EXPECT_EQ(ui_.WordTypeButtons.size(), 1u);
@@ -861,8 +863,8 @@ TEST_F(LxFormTest, EngineFailureLeavesTheWindowUsable) {
 
 // Over the dictionary named by LEXIVO_REAL_DB.
 TEST(LxFormRealDbTest, Sessions) {
-  const char* path = std::getenv("LEXIVO_REAL_DB");
-  if (path == nullptr || *path == '\0') GTEST_SKIP() << "LEXIVO_REAL_DB is not set";
+  const std::string path = testing::RealDbOrSkip();
+  if (path.empty()) return;
   testing::TFakeWindowControls ui;
   TRecordingForm form(ui);
   form.LxDatabase().SetDatabaseFileName(path);
@@ -876,11 +878,11 @@ TEST(LxFormRealDbTest, Sessions) {
   ASSERT_TRUE(form.SetLookupWord(u"beagle"));
   EXPECT_EQ(form.CurrentSynType(), TSynType::TypeOf);
   EXPECT_EQ(ui.SelectedTabCaption(), u"Type of");
-  EXPECT_TRUE(Has(ui.WordListTexts(), u"hound"));
+  EXPECT_THAT(ui.WordListTexts(), Contains(u"hound"));
   ASSERT_TRUE(ui.Enabled(TControl::Plus));
   form.ChangeOrder(1);
   EXPECT_EQ(form.CurOrder(), 2);
-  EXPECT_TRUE(Has(ui.WordListTexts(), u"hunting dog"));
+  EXPECT_THAT(ui.WordListTexts(), Contains(u"hunting dog"));
 
   // Many senses: several part-of-speech buttons and relation tabs.
   ASSERT_TRUE(form.SetLookupWord(u"set"));
@@ -892,7 +894,7 @@ TEST(LxFormRealDbTest, Sessions) {
   EXPECT_EQ(ui.SelectedTabCaption(), u"Nearest");
   EXPECT_GT(ui.WordList.size(), 100u);
   ASSERT_TRUE(form.NotFoundPage());
-  EXPECT_TRUE(Has(form.NotFoundPage()->Help.Corrections, u"receive"));
+  EXPECT_THAT(form.NotFoundPage()->Help.Corrections, Contains(u"receive"));
 
   EXPECT_EQ(ui.History, (Words{u"mice", u"beagle", u"set"}));
   form.PreviousButClick();
@@ -903,8 +905,8 @@ TEST(LxFormRealDbTest, Sessions) {
 
 // The definitions panel over the dictionary named by LEXIVO_REAL_DB.
 TEST(LxFormRealDbTest, DefinitionsPanel) {
-  const char* path = std::getenv("LEXIVO_REAL_DB");
-  if (path == nullptr || *path == '\0') GTEST_SKIP() << "LEXIVO_REAL_DB is not set";
+  const std::string path = testing::RealDbOrSkip();
+  if (path.empty()) return;
   using enum TDefItemKind;
   testing::TFakeWindowControls ui;
   TRecordingForm form(ui);

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "engine/lx_database.h"
+#include "tests/real_db.h"
 #include "util/text.h"
 
 namespace lexivo {
@@ -180,8 +181,8 @@ TEST(PhraseChoice, ALongContextIsCutToTheNearestFiveWords) {
 
 // Over the dictionary named by LEXIVO_REAL_DB, with the index test as HasWord.
 TEST(PhraseChoice, RealDictionary) {
-  const char* db_path = std::getenv("LEXIVO_REAL_DB");
-  if (db_path == nullptr || *db_path == '\0') GTEST_SKIP() << "LEXIVO_REAL_DB is not set";
+  const std::string db_path = testing::RealDbOrSkip();
+  if (db_path.empty()) return;
   TLxDatabase db;
   db.SetDatabaseFileName(db_path);
   TDataFileOpen open(db);

@@ -13,11 +13,12 @@
 #include "builder/build_database.h"
 #include "lexical/errors.h"
 #include "morph/usage_filter.h"
-#include "build_command.h"
-#include "database_locator.h"
-#include "gui_command.h"
-#include "lookup_command.h"
-#include "tool_status.h"
+#include "tools/build_command.h"
+#include "tools/gui_command.h"
+#include "tools/lookup_command.h"
+#include "tools/tool_status.h"
+#include "util/install_dirs.h"
+#include "window/database_locator.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ using namespace lexivo;
 
 constexpr const char* kFooter =
     "The database is the first of: --db PATH, $LEXIVO_DB, $XDG_DATA_HOME/lexivo/lexivo.lx6\n"
-    "(~/.local/share/lexivo/lexivo.lx6), /usr/share/lexivo/lexivo.lx6, lexivo.lx6 beside\n"
+    "(~/.local/share/lexivo/lexivo.lx6), " LEXIVO_DATADIR "/lexivo.lx6, lexivo.lx6 beside\n"
     "the executable. --english defaults to the variety of $LC_ALL, $LC_MESSAGES or $LANG\n"
     "(en_GB -> uk, en_US -> us, ...; int otherwise). Exit status: 0 found, 1 not found,\n"
     "2 bad usage, 3 data error.\n";
@@ -125,7 +126,7 @@ int Run(int argc, char** argv) {
   build_db->add_option("--cmu", build.CmuDict, "The CMU pronouncing dictionary")->capture_default_str();
   build_db->add_option("--scowl", build.ScowlDir, "SCOWL's word-list folder")->capture_default_str();
   build_db->add_option("--data", build.DataDir,
-                       "Lexivo's own curated lists (default: the repository's data/, else /usr/share/lexivo/data)");
+                       "Lexivo's own curated lists (default: data/ of the build tree, else " LEXIVO_DATADIR "/data)");
   bool no_espeak = false;
   build_db->add_flag("--no-espeak", no_espeak, "No espeak-ng pronunciations (for words CMU lacks, British forms)");
   build_db->fallthrough();

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "api/export_calls.h"
-#include "api/qt_dictionary_windows.h"
+#include "api/shared/qt_dictionary_windows.h"
 
 using namespace lexivo;
 

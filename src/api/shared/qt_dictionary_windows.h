@@ -5,8 +5,8 @@
 // without a parent (on the standard error when there is no display).
 //
 // The thread that runs the host's windows only.
-#ifndef LEXIVO_API_QT_DICTIONARY_WINDOWS_H_
-#define LEXIVO_API_QT_DICTIONARY_WINDOWS_H_
+#ifndef LEXIVO_API_SHARED_QT_DICTIONARY_WINDOWS_H_
+#define LEXIVO_API_SHARED_QT_DICTIONARY_WINDOWS_H_
 
 #include "api/export_calls.h"
 #include "window/lx_dll_form.h"
@@ -33,4 +33,4 @@ class TQtDictionaryWindows : public TDictionaryWindows {
 
 }  // namespace lexivo
 
-#endif  // LEXIVO_API_QT_DICTIONARY_WINDOWS_H_
+#endif  // LEXIVO_API_SHARED_QT_DICTIONARY_WINDOWS_H_

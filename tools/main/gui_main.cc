@@ -25,16 +25,17 @@
 #include <QTimer>
 #include <QWindow>
 
-#include "database_locator.h"
-#include "platform/linux/display.h"
+#include "engine/lx_database.h"
 #include "lexical/errors.h"
 #include "lexical/lexical_types.h"
-#include "engine/lx_database.h"
-#include "lookup_command.h"
-#include "lookup_entry.h"
+#include "platform/linux/display.h"
 #include "qt/lx_main_window.h"
-#include "tool_status.h"
+#include "tools/lookup_command.h"
+#include "tools/lookup_entry.h"
+#include "tools/tool_status.h"
 #include "util/text.h"
+#include "window/database_locator.h"
+#include "window/desktop_environment.h"
 #include "window/setting_file.h"
 
 namespace {
@@ -127,16 +128,7 @@ int Run(int argc, char** argv) {
     InitSettingData(root, {root / "user", false}, {root / "machine", true});
   }
 
-  TWindowEnvironment environment;
-  environment.FindDatabase = [search]() -> std::optional<std::u16string> {
-    try {
-      return Utf8ToUtf16(LocateDatabase(search));
-    } catch (const ELxError&) {
-      return std::nullopt;
-    }
-  };
-  environment.SystemFolder = "/usr/share/lexivo";
-  environment.DialogFolder = QDir::homePath().toStdU16String();
+  const TWindowEnvironment environment = DesktopEnvironment(search);
 
   int code = kExitOk;
   std::unique_ptr<TLxMainWindow> window;

@@ -1,6 +1,6 @@
 // The order in which the command looks for its database, with the environment and
 // temporary files.
-#include "tools/database_locator.h"
+#include "window/database_locator.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -62,7 +62,7 @@ TEST(DatabaseLocator, EnvironmentGivesTheSearchOrder) {
 
   env.Set("XDG_DATA_HOME", "/data/ann");
   TDatabaseSearch s = TDatabaseSearch::FromEnvironment("");
-  EXPECT_EQ(s.Places, (std::vector<std::string>{"/data/ann/lexivo/lexivo.lx6", "/usr/share/lexivo/lexivo.lx6", beside}));
+  EXPECT_EQ(s.Places, (std::vector<std::string>{"/data/ann/lexivo/lexivo.lx6", kSystemDatabase, beside}));
   EXPECT_EQ(s.Option, "");
   EXPECT_EQ(s.Variable, "");
 

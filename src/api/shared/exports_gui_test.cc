@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include "lexivofree.h"
+#include "tests/real_db.h"
 
 namespace {
 
@@ -57,9 +58,9 @@ class ExportsTest : public ::testing::Test {
     ASSERT_TRUE(Home.isValid());
     setenv("XDG_CONFIG_HOME", (Home.path() + "/config").toUtf8().constData(), 1);
     setenv("XDG_DATA_HOME", (Home.path() + "/data").toUtf8().constData(), 1);
-    const char* db = std::getenv("LEXIVO_REAL_DB");
-    HaveDb = db && *db;
-    if (HaveDb) setenv("LEXIVO_DB", db, 1);
+    const std::string db = lexivo::testing::RealDbPath();
+    HaveDb = !db.empty();
+    if (HaveDb) setenv("LEXIVO_DB", db.c_str(), 1);
   }
   void TearDown() override { unsetenv("LEXIVO_DB"); }
   QTemporaryDir Home;

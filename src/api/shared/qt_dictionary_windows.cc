@@ -1,4 +1,4 @@
-#include "api/qt_dictionary_windows.h"
+#include "api/shared/qt_dictionary_windows.h"
 
 #include <dlfcn.h>
 
@@ -11,10 +11,11 @@
 #include <QMessageBox>
 #include <QThread>
 
-#include "database_locator.h"
 #include "platform/linux/display.h"
 #include "qt/lx_main_window.h"
 #include "util/text.h"
+#include "window/database_locator.h"
+#include "window/desktop_environment.h"
 
 namespace lexivo {
 
@@ -62,24 +63,13 @@ void TQtDictionaryWindows::EnsureApplication() {
 }
 
 TWindowEnvironment TQtDictionaryWindows::Environment() {
-  TWindowEnvironment env;
-  env.InResident = false;
-  env.FindDatabase = []() -> std::optional<std::u16string> {
-    TDatabaseSearch search = TDatabaseSearch::FromEnvironment("");
-    // The host's own folder means nothing to us; the library's does.
-    const std::string exe = ExecutableDir();
-    if (!exe.empty()) std::erase(search.Places, exe + "/lexivo.lx6");
-    const std::string lib = LibraryDir();
-    if (!lib.empty()) search.Places.push_back(lib + "/lexivo.lx6");
-    try {
-      return Utf8ToUtf16(LocateDatabase(search));
-    } catch (const std::exception&) {
-      return std::nullopt;
-    }
-  };
-  env.SystemFolder = "/usr/share/lexivo";
-  if (const char* home = std::getenv("HOME")) env.DialogFolder = Utf8ToUtf16(home);
-  return env;
+  TDatabaseSearch search = TDatabaseSearch::FromEnvironment("");
+  // The host's own folder means nothing to us; the library's does.
+  const std::string exe = ExecutableDir();
+  if (!exe.empty()) std::erase(search.Places, exe + "/lexivo.lx6");
+  const std::string lib = LibraryDir();
+  if (!lib.empty()) search.Places.push_back(lib + "/lexivo.lx6");
+  return DesktopEnvironment(search);
 }
 
 TModalOutcome TQtDictionaryWindows::RunModal(const TModalRequest& request) {

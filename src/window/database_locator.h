@@ -2,20 +2,25 @@
 //
 // In order: the --db option, then $LEXIVO_DB, then the user's data folder
 // ($XDG_DATA_HOME/lexivo/lexivo.lx6, by default ~/.local/share/lexivo/lexivo.lx6), then
-// the system copy /usr/share/lexivo/lexivo.lx6, then the folder of the executable
+// the system copy kSystemDatabase, then the folder of the executable
 // (a repository build keeps it there: build/release/lexivo.lx6). A path the user named
 // (option or variable) is taken as it is, and an error when it does not exist; the
 // other places are searched and the first that exists wins.
 //
 // The functions read the environment and the file system only; thread-safe as far as
 // the environment is not changed meanwhile.
-#ifndef LEXIVO_TOOLS_DATABASE_LOCATOR_H_
-#define LEXIVO_TOOLS_DATABASE_LOCATOR_H_
+#ifndef LEXIVO_WINDOW_DATABASE_LOCATOR_H_
+#define LEXIVO_WINDOW_DATABASE_LOCATOR_H_
 
 #include <string>
 #include <vector>
 
+#include "util/install_dirs.h"
+
 namespace lexivo {
+
+// The installed database (/usr/share/lexivo/lexivo.lx6 in a package).
+inline constexpr char kSystemDatabase[] = LEXIVO_DATADIR "/lexivo.lx6";
 
 struct TDatabaseSearch {
   std::string Option;               // the --db option; empty when not given
@@ -47,4 +52,4 @@ std::string LocateDatabase(const TDatabaseSearch& search);
 
 }  // namespace lexivo
 
-#endif  // LEXIVO_TOOLS_DATABASE_LOCATOR_H_
+#endif  // LEXIVO_WINDOW_DATABASE_LOCATOR_H_

@@ -1,4 +1,4 @@
-#include "database_locator.h"
+#include "window/database_locator.h"
 
 #include <pwd.h>
 #include <unistd.h>
@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "lexical/errors.h"
+#include "util/install_dirs.h"
 
 namespace lexivo {
 
@@ -18,7 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kSystemDatabase = "/usr/share/lexivo/lexivo.lx6";
 constexpr const char* kDatabaseName = "lexivo.lx6";
 
 std::string Env(const char* name) {
