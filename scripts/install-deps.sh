@@ -4,8 +4,8 @@
 #          dictionaries (the suggestions), espeak-ng (pronunciations), and the sources of the
 #          database (WordNet, CMU pronunciations, SCOWL)
 #   gui    the window (lexivo gui, liblexivofree.so): Qt 6 widgets and multimedia
-#   test   the tests: GoogleTest, Qt WebEngine (the HTML view), Xvfb and xdotool for the
-#          window's tests on an X server
+#   test   the tests: GoogleTest, Qt WebEngine (the HTML view), Xvfb, xdotool and a
+#          window manager (openbox) for the window's tests on an X desktop
 #   fuzz   clang with libFuzzer
 #   bench  Google Benchmark and the peers the benchmarks compare with (wn, timed with GNU
 #          time; hunspell and aspell with their US English dictionaries)
@@ -40,7 +40,9 @@ gui=(
 test=(
   libgmock-dev
   libgtest-dev
+  openbox
   qt6-webengine-dev
+  x11-utils
   xauth
   xdotool
   xvfb

@@ -12,6 +12,7 @@
 #include <QThread>
 
 #include "platform/linux/display.h"
+#include "platform/linux/hunspell_spell_checker.h"
 #include "qt/lx_main_window.h"
 #include "util/text.h"
 #include "window/database_locator.h"
@@ -74,7 +75,7 @@ TWindowEnvironment TQtDictionaryWindows::Environment() {
 
 TModalOutcome TQtDictionaryWindows::RunModal(const TModalRequest& request) {
   EnsureApplication();
-  auto window = std::make_unique<TLxMainWindow>(Environment());
+  auto window = std::make_unique<TLxMainWindow>(Environment(), CreateSpellChecker);
   TTheDi& form = window->Form();
   form.SetCopyButtonClickAction(request.ReplaceMode ? TCopyButtonPressAction::cbpCloseAndReturn
                                                     : TCopyButtonPressAction::cbpCopyClipboard);
@@ -90,7 +91,7 @@ TModalOutcome TQtDictionaryWindows::RunModal(const TModalRequest& request) {
 
 uintptr_t TQtDictionaryWindows::ShowModeless(std::u16string_view word) {
   EnsureApplication();
-  auto window = std::make_unique<TLxMainWindow>(Environment());
+  auto window = std::make_unique<TLxMainWindow>(Environment(), CreateSpellChecker);
   // Closing the window destroys it, so that its options and place are written.
   window->setAttribute(Qt::WA_DeleteOnClose);
   const uintptr_t id = window->winId();
