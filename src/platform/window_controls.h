@@ -22,12 +22,13 @@
 namespace lexivo {
 
 // The controls that can be enabled, disabled, shown or hidden, by their component names.
+// A new control goes before SpellPanel, which stays last: kControlCount counts from it.
 enum class TControl : uint8_t {
   KeyWord, SearchButton, SpeechBut, XRefBut, DownBut, PreviousBut, ForwardBut, CopyButton,
   DefPanel, InfoPanel, ViewTabs, Synonyms, PlusMinus, Plus, Minus, BottomPanel, WordTypePanel,
   SpellPanel  // holds the spelling button; shown while the list holds the nearest words
 };
-constexpr int kControlCount = 18;
+constexpr int kControlCount = static_cast<int>(TControl::SpellPanel) + 1;
 
 // Scroll requests for the definitions panel.
 enum class TScrollRequest : uint8_t { LineUp, LineDown, PageUp, PageDown };

@@ -31,6 +31,7 @@ namespace lexivo {
 namespace {
 
 using ::testing::Contains;
+using ::testing::Not;
 
 using Texts = std::vector<std::u16string>;
 
@@ -738,8 +739,8 @@ TEST(MainWindowUseTest, EveryClickActs) {
   Click(verb);
   EXPECT_TRUE(verb->isChecked());
   EXPECT_NE(s.WordList(), all);
-  EXPECT_TRUE(Has(s.WordList(), u"chase"));
-  EXPECT_FALSE(Has(s.WordList(), u"domestic dog"));
+  EXPECT_THAT(s.WordList(), Contains(u"chase"));
+  EXPECT_THAT(s.WordList(), Not(Contains(u"domestic dog")));
 
   s.Search(QStringLiteral("house"));
   Pause();
