@@ -16,7 +16,7 @@ declare -A may=(
   [src/window]="$window"           [src/api]="$window api"            [src/builder]="$engine builder"
   [src/platform]="$lexical"        [src/platform/linux]="$lexical platform platform/linux"
   [src/platform/testing]="$lexical platform platform/testing"
-  [src/qt]="$window platform/linux qt"  [src/qt/audio]="$lexical qt"  [src/qt/html]="$lexical qt qt/html"
+  [src/qt]="$window qt"  [src/qt/audio]="$lexical qt"  [src/qt/html]="$lexical qt qt/html"
   [src/qt/testing]=""              [src/api/shared]="$window api platform/linux qt api/shared"
   [tests]="$engine tests"          [tools]="$window builder platform/linux tools"
   [tools/main]="$window builder platform/linux qt tools"
