@@ -95,7 +95,7 @@ TEST_F(DefinitionsLayoutTest, SetNumbersSensesPerHeading) {
   }
   EXPECT_EQ(numbers_by_heading,
             (std::vector<std::string>{"Idiom: set: 1. 2.", "Proverb: set: 1.", "Noun: set: 1. 2. 3. 4.",
-                                      "Verb: set (set,set,setting,sets): 1. 2. 3. 4. 5."}));
+                                      "Verb: set (set, set, setting, sets): 1. 2. 3. 4. 5."}));
 
   const int n = kMetrics.TextWidth(u"99.", {}) + 1;
   EXPECT_EQ(l.NumberWidth, n);
