@@ -1,6 +1,6 @@
 #include "qt/qt_audio_output.h"
 
-#include "qt/wav_image.h"
+#include "util/wav_header.h"
 
 namespace lexivo {
 
