@@ -71,7 +71,10 @@ TLxDLLForm::~TLxDLLForm() {
 
 void TLxDLLForm::InitFromRegKey(std::u16string_view reg_key) {
   FRegKey = reg_key;
-  TSettingData& data = InitSettingData();
+  if (!FEnvironment.Settings) {
+    FEnvironment.Settings = std::make_shared<const TSettingData>(TSettingData::ForThisProgram());
+  }
+  const TSettingData& data = *FEnvironment.Settings;
   FUseIniFile = data.IsIniFile();
   FSettings = TWindowSettings();
   FInstallation = TInstallation();
@@ -214,10 +217,9 @@ void TLxDLLForm::CollectWindowState() {
 
 bool TLxDLLForm::WriteSettings(bool full) {
   CollectWindowState();
-  TSettingData* data = SettingData();
-  if (data == nullptr) return false;
+  if (!FEnvironment.Settings) return false;
   try {
-    lexivo::WriteSettings(*data, FSettings, full);
+    lexivo::WriteSettings(*FEnvironment.Settings, FSettings, full);
   } catch (const ELxError& e) {
     FShell.ShowMessage(u"The settings could not be saved:\n" + Utf8ToUtf16(e.what()), TMessageIcon::Error,
                        TMessageButtons::Ok);
@@ -364,7 +366,6 @@ void TLxDLLForm::FormDestroy() {
   if (FDestroyed) return;
   FDestroyed = true;
   WriteSettings(false);
-  if (!FEnvironment.InResident) FreeSettingData();
 }
 
 // --- Operations of the exports and the resident ---
