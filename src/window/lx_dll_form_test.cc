@@ -335,6 +335,10 @@ TEST_F(LxDllFormTest, AHistoryHandedOverFromAnEarlierWindowIsBrowsable) {
   w.PreviousButClick();
   EXPECT_EQ(w.LookupText(), u"dog");
   EXPECT_EQ(w.KeyWordHist(), u"dog\nhouse");
+  // An entry longer than the edit box holds is cut before a character outside the BMP.
+  const std::u16string long_word(TLxForm::kMaxKeyWordLength - 1, u'x');
+  w.SetKeyWordHist(long_word + u"\U0001F600");
+  EXPECT_EQ(ui_->History, std::vector<std::u16string>{long_word});
 }
 
 TEST_F(LxDllFormTest, TheCopyButtonIsNamedByWhatItDoes) {
