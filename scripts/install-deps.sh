@@ -23,6 +23,7 @@ build=(
   hunspell-en-gb
   hunspell-en-us
   libcli11-dev
+  nlohmann-json3-dev
   libespeak-ng-dev
   libhunspell-dev
   libicu-dev

@@ -137,11 +137,14 @@ int Run(int argc, char** argv) {
   QTemporaryDir settings_dir;
   if (screenshot) {
     if (!settings_dir.isValid()) return Fail("cannot create a temporary folder", kExitDataError);
-    const std::filesystem::path root = settings_dir.path().toStdString();
-    InitSettingData(root, {root / "user", false}, {root / "machine", true});
   }
 
-  const TWindowEnvironment environment = DesktopEnvironment(search);
+  TWindowEnvironment environment = DesktopEnvironment(search);
+  if (screenshot) {
+    const std::filesystem::path root = settings_dir.path().toStdString();
+    environment.Settings = std::make_shared<const TSettingData>(root, TSettingRoot{root / "user", false},
+                                                                TSettingRoot{root / "machine", true});
+  }
 
   int code = kExitOk;
   std::unique_ptr<TLxMainWindow> window;
