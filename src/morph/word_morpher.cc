@@ -188,7 +188,7 @@ void TWordMorpher::SaveToStream(TByteWriter& s) const {
   s.WriteLongBytes(AdjEnds);
   s.WriteLongBytes(DoubleLetterVerbs);
   s.WriteLongBytes(DoubleLetterVerbsUK);
-  s.WriteLongBytes(FEnglishTranslations);
+  s.WriteLongBytes(EnglishTranslations());
   s.WriteLongBytes(Homonyms);
 }
 
@@ -635,15 +635,20 @@ int TWordMorpher::GetAdjRoot(std::u16string_view in, std::vector<std::u16string>
 }
 
 std::u16string TWordMorpher::TranslateEnglish(std::u16string_view s, TWordUsage lang, bool tag) {
-  if (FEnglishTranslations.empty() || lang == TWordUsage::EngUS) return std::u16string(s);
+  if (EnglishTranslations().empty() || lang == TWordUsage::EngUS) return std::u16string(s);
   if (!FTranslator) FTranslator = std::make_shared<const TSpellingTranslator>(FEnglishTranslations);
   return FTranslator->Translate(s, lang, tag);
 }
 
 void TWordMorpher::ClearTranslator() { FTranslator.reset(); }
 
+const std::string& TWordMorpher::EnglishTranslations() const {
+  static const std::string kNone;
+  return FEnglishTranslations ? *FEnglishTranslations : kNone;
+}
+
 void TWordMorpher::SetEnglishTranslations(std::string pairs) {
-  FEnglishTranslations = std::move(pairs);
+  FEnglishTranslations = std::make_shared<const std::string>(std::move(pairs));
   FTranslator.reset();
 }
 

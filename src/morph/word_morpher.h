@@ -89,7 +89,7 @@ class TWordMorpher {
   std::string DoubleLetterVerbsUK;
   // The US/UK spelling pairs ("color=colour", one a line). Replacing them drops the
   // translator, so that a translation never uses an old list.
-  const std::string& EnglishTranslations() const { return FEnglishTranslations; }
+  const std::string& EnglishTranslations() const;
   void SetEnglishTranslations(std::string pairs);
   std::string Homonyms;
 
@@ -108,7 +108,8 @@ class TWordMorpher {
   // True when the letter key of `verb` is a line of either doubling list.
   bool IsDoublingVerb(std::u16string_view verb) const;
 
-  std::string FEnglishTranslations;
+  // Shared with the translator, which reads it in place; null (after a move) reads as empty.
+  std::shared_ptr<const std::string> FEnglishTranslations;
   bool FPreferBritish = true;
   std::shared_ptr<const TSpellingTranslator> FTranslator;
 };
