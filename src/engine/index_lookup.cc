@@ -324,7 +324,9 @@ void TIndexLookup::Lookup(std::u16string_view in_s, const TAddIndexPointersProc&
       case TWordType::Verb: morpher.GetVerbRoot(in_s, candidates, form, true); break;
       default: morpher.GetAdjRoot(in_s, candidates, form, true); break;
     }
-    const TWordTypeSet tbit = WordTypeBit(t);
+    // A comparative or superlative may be an adverb's as well (harder, best).
+    const TWordTypeSet tbit =
+        t == TWordType::Adj ? WordTypeBit(TWordType::Adj) | WordTypeBit(TWordType::Adv) : WordTypeBit(t);
     for (const std::u16string& c : candidates) {
       if (OnIndexLookup) OnIndexLookup(c, tbit, form);
       std::u16string ckey = MakeIndexKey(c);
