@@ -2,6 +2,7 @@
 // the word, its possessive and inflections traced to their roots.
 #include "lexical/errors.h"
 #include "engine/lx_database.h"
+#include "util/text.h"
 
 namespace lexivo {
 
@@ -21,7 +22,8 @@ void TLxDatabase::SetLookupWord(std::u16string_view value) {
   std::u16string word(value);
   auto add = [this](TIndexRec& p, TWordTypeSet allowed) { AddIndexPointers(p, allowed); };
   // A possessive: "dog's" (apostrophe, grave accent or right single quotation mark, then s)
-  // or the plural "dogs'". Unless the form as typed is a headword as it stands ("it's"),
+  // or the plural "dogs'". Unless the form as typed is a headword as it stands, case aside
+  // ("it's", "Parkinson's"),
   // the word without its ending is looked up, and then the whole form as well, since its
   // folded key may belong to another headword (people's: people, then peoples).
   const size_t n = word.size();
@@ -35,8 +37,9 @@ void TLxDatabase::SetLookupWord(std::u16string_view value) {
   }
   bool as_typed = false;
   if (ending > 0) {
+    const std::u16string lower = LowerCase(value);
     FIndexLookup->Lookup(
-        word, [&](TIndexRec& p, TWordTypeSet) { as_typed = as_typed || p.Word == value; }, false, false);
+        word, [&](TIndexRec& p, TWordTypeSet) { as_typed = as_typed || LowerCase(p.Word) == lower; }, false, false);
   }
   if (ending > 0 && !as_typed) {
     word.resize(n - ending);
