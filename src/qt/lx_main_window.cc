@@ -94,8 +94,8 @@ std::filesystem::path BookmarksFolder(const TTheDi& form) {
 
 }  // namespace
 
-TLxMainWindow::TLxMainWindow(TWindowEnvironment environment, TSpellCheckerFactory make_spell_checker, QWidget* parent)
-    : QWidget(parent, Qt::Window), FMakeSpellChecker(std::move(make_spell_checker)) {
+TLxMainWindow::TLxMainWindow(TWindowEnvironment environment, TDesktopServices services, QWidget* parent)
+    : QWidget(parent, Qt::Window), FServices(std::move(services)) {
   setWindowTitle(QStringLiteral("Lexivo"));
   setWindowIcon(QIcon::fromTheme(QStringLiteral("lexivo")));
   // The panel draws in the window's font; the layout is measured in the same fonts.
@@ -108,12 +108,13 @@ TLxMainWindow::TLxMainWindow(TWindowEnvironment environment, TSpellCheckerFactor
   // Reads the settings and finds the database; throws ELxAbort (the widgets go with
   // this object's QWidget base).
   FForm = std::make_unique<TTheDi>(*FControls, *FFonts, *FShell, std::move(environment));
-  FAudio = std::make_unique<TQtAudioOutput>();
+  FAudio = std::make_unique<TQtAudioOutput>(FServices.MakeSpeech ? FServices.MakeSpeech() : nullptr);
   FForm->SetAudioOutput(FAudio.get());
   FForm->SuggestionFlow().SetSpellChecker([this]() -> TSpellChecker* {
     if (!FSpellCheckerTried) {
       FSpellCheckerTried = true;
-      if (FMakeSpellChecker) FSpellChecker = FMakeSpellChecker(FForm->UsageFilter().EnglishLanguage() == TWordUsage::EngUS);
+      if (FServices.MakeSpellChecker)
+        FSpellChecker = FServices.MakeSpellChecker(FForm->UsageFilter().EnglishLanguage() == TWordUsage::EngUS);
     }
     return FSpellChecker.get();
   });
