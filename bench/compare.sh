@@ -102,9 +102,12 @@ for ((i = 0; i < 10000; i += count)); do cat "$words"; done | grep . | head -n 1
 batch_count=$(wc -l <"$batch")
 /usr/bin/time -f '%e %U %S' -o "$work/batch.time" "$lexivo" --db "$db" lookup - <"$batch" >/dev/null
 echo
-awk -v n="$batch_count" -v w="$(median "$work/wn" 1)" -v c="$count" '
-  { printf "lookup - (%d words, one process): %.2f s wall, %.0f words/s; wn: %.0f words/s (one process a word)\n",
-           n, $1, ($1 > 0 ? n / $1 : 0), (w > 0 ? c / w : 0) }' "$work/batch.time"
+awk -v n="$batch_count" -v w="$(median "$work/wn" 1)" -v wc="$(median "$work/wn" 2)" -v c="$count" '
+  { cpu = $2 + $3
+    printf "lookup - (%d words, one process): %.0f words/s by wall clock, %.0f by cpu time\n",
+           n, ($1 > 0 ? n / $1 : 0), (cpu > 0 ? n / cpu : 0)
+    printf "wn (one process a word):           %.0f words/s by wall clock, %.0f by cpu time\n",
+           (w > 0 ? c / w : 0), (wc > 0 ? c / wc : 0) }' "$work/batch.time"
 
 bench="$(dirname "$lexivo")/real_lookup_bench"
 if [ -x "$bench" ]; then
