@@ -226,6 +226,8 @@ int Run(int argc, char** argv) {
 int main(int argc, char** argv) {
   try {
     return Run(argc, argv);
+  } catch (const EUsageError& e) {
+    return Fail(e.what(), kExitUsage);  // a word that cannot be looked up, such as ""
   } catch (const std::exception& e) {
     return Fail(e.what(), kExitDataError);
   }

@@ -57,6 +57,25 @@ std::string_view TSpellingTranslator::Find(std::string_view word) const {
 std::u16string TSpellingTranslator::Translate(std::u16string_view s, TWordUsage lang,
                                               bool tag) const {
   if (FLines.empty() || lang == TWordUsage::EngUS) return std::u16string(s);
+  return Walk(s, lang, [tag](std::u16string& out, std::u16string_view us, std::u16string_view other) {
+    if (tag && other != us)
+      out.append(u"{{").append(other).append(u"|").append(us).append(u"}}");
+    else
+      out.append(other);
+  });
+}
+
+std::u16string TSpellingTranslator::Respell(std::u16string_view s, TWordUsage lang, const TChoice& choose) const {
+  if (FLines.empty()) return std::u16string(s);
+  // US readers are offered the British spelling, which `choose` may take.
+  const TWordUsage offered = lang == TWordUsage::EngUS ? TWordUsage::EngUK : lang;
+  return Walk(s, offered, [&choose](std::u16string& out, std::u16string_view us, std::u16string_view other) {
+    out.append(other == us ? us : choose(us, other));
+  });
+}
+
+template <typename Emit>
+std::u16string TSpellingTranslator::Walk(std::u16string_view s, TWordUsage lang, const Emit& emit) const {
   std::u16string out;
   out.reserve(s.size());
   const size_t n = s.size();
@@ -83,11 +102,7 @@ std::u16string TSpellingTranslator::Translate(std::u16string_view s, TWordUsage 
       }
     }
     const std::u16string replacement = british.empty() ? std::u16string(word) : Utf8ToUtf16(british);
-    if (tag && replacement != word) {
-      out.append(u"{{").append(replacement).append(u"|").append(word).append(u"}}");
-    } else {
-      out.append(replacement);
-    }
+    emit(out, word, std::u16string_view(replacement));
     i = end;
   }
   return out;

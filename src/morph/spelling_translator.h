@@ -8,6 +8,7 @@
 #define LEXIVO_MORPH_SPELLING_TRANSLATOR_H_
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -39,10 +40,22 @@ class TSpellingTranslator {
   // final one-character word that follows a separator is left as it is.
   std::u16string Translate(std::u16string_view s, TWordUsage lang, bool tag) const;
 
+  // Picks what a listed word becomes: given the word as it stands (US) and its spelling
+  // for the variety, returns one of the two.
+  using TChoice = std::function<std::u16string_view(std::u16string_view us, std::u16string_view other)>;
+  // As Translate without tags, but every listed word is written as `choose` decides; for
+  // EngUS the other spelling offered is the British one.
+  std::u16string Respell(std::u16string_view s, TWordUsage lang, const TChoice& choose) const;
+
  private:
   // The British part for `word` (UTF-8), empty when it is not a listed US word.
   std::string_view Find(std::string_view word) const;
   std::string_view US(uint32_t line) const;
+
+  // Walks the words of `s`, copying the text between them and calling
+  // emit(out, word, its spelling for `lang`) for each word.
+  template <typename Emit>
+  std::u16string Walk(std::u16string_view s, TWordUsage lang, const Emit& emit) const;
 
   // The list as stored: the translator reads its lines in place, knowing only where each
   // usable one starts, so building one costs a pass over the text and no copy of it.

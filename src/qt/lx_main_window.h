@@ -178,6 +178,8 @@ class TLxMainWindow : public QWidget {
   // The panel's font from the settings: the definitions, the word list and the edit box
   // take it, and the panel is laid out again.
   void ApplyFont();
+  // The word list in the number of columns the options ask for (1 to 5).
+  void ApplyListColumns();
 
   TQtControlWidgets W;
   QMenuBar* FMenuBar = nullptr;
