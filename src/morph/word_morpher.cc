@@ -656,7 +656,7 @@ std::u16string TWordMorpher::TranslateEnglish(std::u16string_view s, TWordUsage 
 std::u16string TWordMorpher::RespellEnglish(
     std::u16string_view s, TWordUsage lang,
     const std::function<std::u16string_view(std::u16string_view, std::u16string_view)>& choose) {
-  if (FEnglishTranslations.empty()) return std::u16string(s);
+  if (EnglishTranslations().empty()) return std::u16string(s);
   if (!FTranslator) FTranslator = std::make_shared<const TSpellingTranslator>(FEnglishTranslations);
   return FTranslator->Respell(s, lang, choose);
 }
