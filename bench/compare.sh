@@ -100,7 +100,7 @@ printf '  %-40s %s\n' "wn dog -over" "$(peak_rss wn dog -over)"
 batch="$work/batch"
 for ((i = 0; i < 10000; i += count)); do cat "$words"; done | grep . | head -n 10000 >"$batch"
 batch_count=$(wc -l <"$batch")
-/usr/bin/time -f '%e %U %S' -o "$work/batch.time" "$lexivo" --db "$db" lookup - <"$batch" >/dev/null
+/usr/bin/time -f '%e %U %S' -o "$work/batch.time" "$lexivo" --db "$db" lookup - <"$batch" >/dev/null || true  # status 1: some word not found
 echo
 awk -v n="$batch_count" -v w="$(median "$work/wn" 1)" -v wc="$(median "$work/wn" 2)" -v c="$count" '
   { cpu = $2 + $3

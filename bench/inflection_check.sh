@@ -30,8 +30,14 @@ command -v python3 >/dev/null || fail "python3 is missing"
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-cut -f1 "$cases" | "$lexivo" --english int --db "$db" lookup - >"$work/forms"
-cut -f3 "$cases" | "$lexivo" --english int --db "$db" lookup --no-derived - >"$work/roots"
+# `lookup -` ends with status 1 when some word was not found: a miss, counted below.
+lookup() {
+  local status=0
+  "$lexivo" --english int --db "$db" lookup "$@" || status=$?
+  [ "$status" -le 1 ] || fail "lexivo lookup failed (exit status $status)"
+}
+cut -f1 "$cases" | lookup - >"$work/forms"
+cut -f3 "$cases" | lookup --no-derived - >"$work/roots"
 python3 - "$cases" "$work/forms" "$work/roots" "${MIN_PERCENT:-}" <<'PY'
 import json, sys
 pos_names = {"noun": "Noun", "verb": "Verb", "adj": "Adjective", "adv": "Adverb"}
