@@ -4,7 +4,8 @@
 # (one process per word, output thrown away), in rounds that alternate the two, so that
 # a change in the machine's speed falls on both. Prints each side's total and mean time
 # per lookup (wall clock and CPU, the median round) and the ratio lexivo/wn (median of
-# the rounds' paired ratios), then the peak resident memory of one lookup of "dog".
+# the rounds' paired ratios), then the peak resident memory and minor page faults of one
+# lookup of "dog", and the words per second of `lookup -` over 10,000 words.
 # When the warm in-process benchmark is built beside lexivo, runs it on the same
 # database last.
 #
@@ -80,17 +81,33 @@ paste -d' ' "$work/lexivo" "$work/wn" | awk '{ print ($3 > 0 ? $1 / $3 : 0), ($4
 printf 'ratio lexivo/wn (median of %d paired rounds): wall %.2f, cpu %.2f\n' \
   "$rounds" "$(median "$work/ratio" 1)" "$(median "$work/ratio" 2)"
 
-# Peak resident memory (KB) of one process, the median of five runs.
+# Peak resident memory (KB) and minor page faults of one process, the medians of five runs.
 peak_rss() {
   for _ in 1 2 3 4 5; do
-    /usr/bin/time -f '%M' -o "$work/rss" "$@" >/dev/null 2>&1 || true
+    /usr/bin/time -f '%M %R' -o "$work/rss" "$@" >/dev/null 2>&1 || true
     tail -n 1 "$work/rss"
-  done | sort -n | sed -n 3p
+  done >"$work/rss5"
+  printf '%8s KB %6s faults' "$(cut -d' ' -f1 "$work/rss5" | sort -n | sed -n 3p)" \
+    "$(cut -d' ' -f2 "$work/rss5" | sort -n | sed -n 3p)"
 }
 echo
-echo "peak resident memory (max RSS, median of 5 runs):"
-printf '  %-40s %8s KB\n' "lexivo lookup dog" "$(peak_rss "$lexivo" --db "$db" lookup dog)"
-printf '  %-40s %8s KB\n' "wn dog -over" "$(peak_rss wn dog -over)"
+echo "peak resident memory (max RSS) and minor page faults, medians of 5 runs:"
+printf '  %-40s %s\n' "lexivo lookup dog" "$(peak_rss "$lexivo" --db "$db" lookup dog)"
+printf '  %-40s %s\n' "wn dog -over" "$(peak_rss wn dog -over)"
+
+# `lookup -`: 10,000 words (the list repeated) through one process, as words per second,
+# beside wn's words per second at one process a word (the median round above).
+batch="$work/batch"
+for ((i = 0; i < 10000; i += count)); do cat "$words"; done | grep . | head -n 10000 >"$batch"
+batch_count=$(wc -l <"$batch")
+/usr/bin/time -f '%e %U %S' -o "$work/batch.time" "$lexivo" --db "$db" lookup - <"$batch" >/dev/null || true  # status 1: some word not found
+echo
+awk -v n="$batch_count" -v w="$(median "$work/wn" 1)" -v wc="$(median "$work/wn" 2)" -v c="$count" '
+  { cpu = $2 + $3
+    printf "lookup - (%d words, one process): %.0f words/s by wall clock, %.0f by cpu time\n",
+           n, ($1 > 0 ? n / $1 : 0), (cpu > 0 ? n / cpu : 0)
+    printf "wn (one process a word):           %.0f words/s by wall clock, %.0f by cpu time\n",
+           (w > 0 ? c / w : 0), (wc > 0 ? c / wc : 0) }' "$work/batch.time"
 
 bench="$(dirname "$lexivo")/real_lookup_bench"
 if [ -x "$bench" ]; then

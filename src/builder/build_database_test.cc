@@ -141,5 +141,51 @@ TEST(RealDatabase, InflectionsAndPossessivesFindTheirRoots) {
   }
 }
 
+// The forms WordNet's morphology reaches, with their part of speech, in the real
+// dictionary: regular plurals of nouns that have irregular ones too, plural possessives,
+// a possessive whose folded key is another headword (the exact headword comes first),
+// -ying, and comparatives of adverbs.
+TEST(RealDatabase, FormsReachTheirRootsWithTheirPartOfSpeech) {
+  const char* db_path = std::getenv("LEXIVO_REAL_DB");
+  if (db_path == nullptr || *db_path == '\0') GTEST_SKIP() << "LEXIVO_REAL_DB is not set";
+  TLxDatabase db;
+  db.SetDatabaseFileName(db_path);
+  using enum TWordType;
+  struct Case {
+    const char16_t* query;
+    std::vector<std::pair<TWordType, std::u16string>> senses;  // each must be found
+    const char16_t* first;                                      // key word of the first sense
+  } cases[] = {
+      {u"gases", {{Noun, u"gas"}}, u"gas"},
+      {u"geniuses", {{Noun, u"genius"}}, u"genius"},
+      {u"buses", {{Noun, u"bus"}, {Verb, u"bus"}}, u"bus"},
+      {u"cries", {{Noun, u"cry"}, {Verb, u"cry"}}, u"cry"},
+      {u"dogs'", {{Noun, u"dog"}}, u"dog"},
+      {u"teachers'", {{Noun, u"teacher"}}, u"teacher"},
+      {u"ladies'", {{Noun, u"lady"}}, u"lady"},
+      {u"people's", {{Noun, u"people"}, {Noun, u"peoples"}}, u"people"},
+      {u"bus's", {{Noun, u"bus"}}, u"bus"},
+      {u"dog\u2019s", {{Noun, u"dog"}}, u"dog"},
+      {u"tying", {{Verb, u"tie"}, {Noun, u"tying"}}, u"tying"},
+      {u"harder", {{Adv, u"hard"}, {Adj, u"hard"}}, u"hard"},
+      {u"hardest", {{Adv, u"hard"}, {Adj, u"hard"}}, u"hard"},
+      {u"deeper", {{Adv, u"deeply"}, {Adj, u"deep"}}, u"deep"},
+      {u"best", {{Adv, u"well"}, {Adj, u"good"}}, u"best"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(U8(c.query));
+    db.SetLookupWord(c.query);
+    const TWordLookup& found = db.WordLookup();
+    ASSERT_GT(found.Count(), 0);
+    for (const auto& [pos, root] : c.senses) {
+      bool has = false;
+      for (int i = 0; i < found.Count() && !has; ++i)
+        has = db.WordLookup().SynSet(i).WordType == pos && db.WordLookup().SynSet(i).KeyWord() == root;
+      EXPECT_TRUE(has) << "no " << U8(WordTypeNames[static_cast<int>(pos)]) << " sense of " << U8(root);
+    }
+    EXPECT_EQ(U8(db.WordLookup().Definitions().front()->KeyWord()), U8(c.first));
+  }
+}
+
 }  // namespace
 }  // namespace lexivo

@@ -211,6 +211,7 @@ class TMorpherListBuilder {
 
     FindAdjEnds(adjs);
     plain_.AdjEnds = lex_.Morpher.AdjEnds = FramedList(adj_ends_);
+    AddAdverbForms(adjs, ReadExceptions(dir + "adv.exc"));
 
     auto noun_lines =
         Lines(nouns, [this](const std::u16string& b, const std::vector<std::u16string>& f) { return NounLine(b, f); });
@@ -253,6 +254,35 @@ class TMorpherListBuilder {
     for (const std::u16string& plural : ScowlWords(options_.ScowlDir, wanted, CommonUpTo70)) {
       std::vector<std::u16string>& forms = nouns[base_of[plural]];
       if (std::find(forms.begin(), forms.end(), plural) == forms.end()) forms.push_back(plural);
+    }
+  }
+
+  // Adverbs compare as adjectives do (harder, best, further), and the root finder reads a
+  // comparative's roots as adjectives and adverbs alike, so adv.exc joins the adjectives'
+  // exceptions. A form that the regular rules also make from an adjective (deeper: deeply
+  // in adv.exc, deep by rule) is given under that adjective too: once a form stands in a
+  // line the root finder looks no further than the lists.
+  void AddAdverbForms(TExceptions& adjs, const TExceptions& adverbs) {
+    std::set<std::u16string> adjectives;
+    for (const TBuildSynset& s : lex_.Synsets)
+      if (s.Pos == TWordType::Adj)
+        for (const TTaggedWord& w : s.Words) adjectives.insert(w.Word);
+    auto add = [&adjs](const std::u16string& base, const std::u16string& form) {
+      std::vector<std::u16string>& forms = adjs[base];
+      if (std::find(forms.begin(), forms.end(), form) == forms.end()) forms.push_back(form);
+    };
+    for (const auto& [base, forms] : adverbs) {
+      for (const std::u16string& f : forms) {
+        add(base, f);
+        for (size_t cut : {2, 3}) {
+          if (f.size() <= cut + 1) continue;
+          for (const std::u16string& stem : {f.substr(0, f.size() - cut), f.substr(0, f.size() - cut) + u"e"}) {
+            if (stem == base || !adjectives.count(stem)) continue;
+            auto [comparative, superlative] = AdjCandidates(stem);
+            if (f == comparative || f == superlative) add(stem, f);
+          }
+        }
+      }
     }
   }
 
@@ -428,9 +458,7 @@ class TMorpherListBuilder {
     std::vector<std::u16string> made;
     std::u16string alt;
     made.push_back(plain_.Pluralize(base));
-    plain_.PluralCompounds = true;
-    made.push_back(plain_.Pluralize(base, &alt));
-    plain_.PluralCompounds = false;
+    made.push_back(plain_.Pluralize(base, &alt, /*compounds=*/true));
     made.push_back(alt);
     std::vector<std::u16string> odd, usual;
     for (const std::u16string& f : forms)

@@ -26,7 +26,8 @@ std::map<std::string, std::string> Sources() {
       {"wn/data.adj",
        "00003000 00 a 01 tall 0 000 | great in height\n00003100 00 a 01 large 0 000 | big\n"
        "00003200 00 a 01 happy 0 000 | glad\n00003300 00 a 01 good 0 000 | fine\n"
-       "00003400 00 a 01 well 0 000 | healthy\n00003500 00 a 01 big 0 000 | large\n"},
+       "00003400 00 a 01 well 0 000 | healthy\n00003500 00 a 01 big 0 000 | large\n"
+       "00003600 00 a 01 deep 0 000 | far down\n"},
       {"wn/data.adv", ""},
       {"wn/index.noun", ""},
       {"wn/index.verb", ""},
@@ -39,6 +40,7 @@ std::map<std::string, std::string> Sources() {
        "taken take\ntaken_steps take_steps\ntook take\ntook_steps take_steps\ntravelled travel\n"
        "travelling travel\nwas be\nwent go\nwere be\nwinning win\nwon win\n"},
       {"wn/adj.exc", "best good\nbetter good well\nbigger big\nbiggest big\nhappier happy\nhappiest happy\n"},
+      {"wn/adv.exc", "best well\nbetter well\ndeeper deeply\nharder hard\n"},
       // "wined" is a word, but wine's; "stoped" only in the rarest list.
       {"scowl/english-words.10", "biased\nbiasing\ntaller\ntallest\nlarger\nwined\nwining\nwomen\n"},
       {"scowl/english-words.95", "stoped\nstoping\n"},
@@ -66,7 +68,7 @@ class MorpherListsTest : public ::testing::Test {
 
 TEST_F(MorpherListsTest, ClassifiesExceptionFormsAgainstTheRegularRules) {
   Write(Sources());
-  EXPECT_EQ(Build(), 4 + 9 + 3 + 2 + 4 + 1);
+  EXPECT_EQ(Build(), 4 + 9 + 5 + 2 + 4 + 1);
   // Regular plurals (boxes) need no line; a form shared by two bases gives both lines;
   // "-man" takes "-men" where that is a word (women), else the regular plural (Germans).
   EXPECT_EQ(lex_.Morpher.Irregulars[0], "\nax,axes\naxis,axes\nmouse,mice\nwoman,women\n");
@@ -86,7 +88,10 @@ TEST_F(MorpherListsTest, ClassifiesExceptionFormsAgainstTheRegularRules) {
   EXPECT_EQ(lex_.Morpher.DoubleLetterVerbsUK, "\nTRAVEL\n");
   // happy from adj.exc; tall from SCOWL (taller and tallest); large lacks "largest".
   EXPECT_EQ(lex_.Morpher.AdjEnds, "\nHAPPI\nTALL\n");
-  EXPECT_EQ(lex_.Morpher.Irregulars[2], "\nbig,bigger,biggest\ngood,better,best\nwell,better\n");
+  // Adverbs' forms join the adjectives' (well: best), under the adjective the rules also
+  // reach as well (deeper: deeply and deep); a regular one needs no line (harder).
+  EXPECT_EQ(lex_.Morpher.Irregulars[2],
+            "\nbig,bigger,biggest\ndeep,deeper\ndeeply,deeper\ngood,better,best\nwell,better,best\n");
 }
 
 TEST_F(MorpherListsTest, TheMorpherInflectsAndFindsRootsWithTheLists) {
@@ -116,6 +121,7 @@ TEST_F(MorpherListsTest, TheMorpherInflectsAndFindsRootsWithTheLists) {
       {u"went", TWordType::Verb, {u"go"}},          {u"were", TWordType::Verb, {u"be"}},
       {u"stopped", TWordType::Verb, {u"stop"}},     {u"biassing", TWordType::Verb, {u"bias"}},
       {u"biggest", TWordType::Adj, {u"big"}},       {u"happier", TWordType::Adj, {u"happy"}},
+      {u"deeper", TWordType::Adj, {u"deep", u"deeply"}}, {u"best", TWordType::Adj, {u"good", u"well"}},
   };
   for (const Case& r : cases) {
     SCOPED_TRACE(U8(r.form));

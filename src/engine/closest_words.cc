@@ -14,7 +14,7 @@ int TIndexLookup::GetClosestWords(std::vector<TTaggedWord>& s, int num_above_bel
   if (word.empty()) return -1;
   TDataFileOpen open(Database);
   Database.InitDatabase();
-  if (FIndexStrings.empty()) {
+  if (KeyCount() == 0) {
     s.clear();
     return -1;
   }
@@ -51,7 +51,7 @@ int TIndexLookup::GetClosestWords(std::vector<TTaggedWord>& s, int num_above_bel
     if (above_only) break;
   }
   counted = 0;
-  for (int b = b0 + 1; b < static_cast<int>(FIndexStrings.size()) && counted < num_above_below; ++b)
+  for (int b = b0 + 1; b < static_cast<int>(KeyCount()) && counted < num_above_below; ++b)
     counted += add_bucket(b);
 
   std::stable_sort(list.begin(), list.end(), [](const Collected& a, const Collected& b) { return a.key < b.key; });
@@ -72,7 +72,7 @@ int TIndexLookup::ForEachIndexWord(TLxDatabase& lx_dat2, const TOnIndexWord& do_
   int errors = 0;
   std::u16string last_key;
   bool have_last = false;
-  const std::vector<std::u16string> keys = FIndexStrings;
+  const std::vector<std::u16string> keys = IndexStrings();
   for (const std::u16string& dir_key : keys) {
     // A private bucket: DoAdd may look words up, which must not recycle the bucket
     // being walked.

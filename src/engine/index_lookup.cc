@@ -120,31 +120,32 @@ void TIndexLookup::ReadIndexData(TByteReader& s) {
   SetEmpty();
   std::u16string text = s.ReadLongUTF8();
   if (size_t nul = text.find(u'\0'); nul != std::u16string::npos) text.resize(nul);
-  std::vector<std::u16string> keys;
-  if (!text.empty()) keys = SplitAt(text, u'\n');
-  if (keys.size() * 3 > s.Remaining()) s.Fail("index directory has more keys than bucket offsets");
+  std::vector<uint32_t> starts{0};
+  if (!text.empty()) {
+    for (size_t lf = text.find(u'\n'); lf != std::u16string::npos; lf = text.find(u'\n', lf + 1))
+      starts.push_back(static_cast<uint32_t>(lf + 1));
+    starts.push_back(static_cast<uint32_t>(text.size() + 1));
+  }
+  const size_t count = starts.size() - 1;
+  if (count * 3 > s.Remaining()) s.Fail("index directory has more keys than bucket offsets");
   std::vector<int32_t> offsets;
-  offsets.reserve(keys.size());
-  for (size_t i = 0; i < keys.size(); ++i) offsets.push_back(s.Read3Byte());
+  offsets.reserve(count);
+  for (size_t i = 0; i < count; ++i) offsets.push_back(s.Read3Byte());
+  auto key = [&](size_t i) { return std::u16string_view(text).substr(starts[i], starts[i + 1] - 1 - starts[i]); };
   const int32_t index_end = Database.DataFileData.IndexEnd;
-  for (size_t i = 0; i < keys.size(); ++i) {
-    if (i > 0 && !(keys[i - 1] < keys[i]))
-      s.Fail("index directory keys out of order at \"" + U8(keys[i]) + "\"");
-    if (i > 0 && offsets[i] <= offsets[i - 1]) s.Fail("index bucket offsets do not ascend at \"" + U8(keys[i]) + "\"");
-    if (offsets[i] >= index_end) s.Fail("index bucket \"" + U8(keys[i]) + "\" starts past the bucket area");
+  for (size_t i = 0; i < count; ++i) {
+    if (i > 0 && !(key(i - 1) < key(i))) s.Fail("index directory keys out of order at \"" + U8(key(i)) + "\"");
+    if (i > 0 && offsets[i] <= offsets[i - 1]) s.Fail("index bucket offsets do not ascend at \"" + U8(key(i)) + "\"");
+    if (offsets[i] >= index_end) s.Fail("index bucket \"" + U8(key(i)) + "\" starts past the bucket area");
   }
   Database.Compressor().ReadCompData(s);
-  FIndexStrings = std::move(keys);
+  FKeyText = std::move(text);
+  FKeyStarts = std::move(starts);
   FIndexOffsets = std::move(offsets);
 }
 
 void TIndexLookup::SaveIndexData(TByteWriter& s) const {
-  std::u16string text;
-  for (size_t i = 0; i < FIndexStrings.size(); ++i) {
-    if (i) text += u'\n';
-    text += FIndexStrings[i];
-  }
-  s.WriteLongUTF8(text);
+  s.WriteLongUTF8(FKeyText);
   for (int32_t off : FIndexOffsets) s.Write3Byte(off);
   Database.Compressor().SaveCompData(s);
 }
@@ -158,15 +159,33 @@ void TIndexLookup::SetDirectory(std::vector<std::u16string> keys, std::vector<in
       throw ELxError("index directory keys and offsets must ascend strictly");
   }
   SetEmpty();
-  FIndexStrings = std::move(keys);
+  for (size_t i = 0; i < keys.size(); ++i) {
+    if (i) FKeyText += u'\n';
+    FKeyText += keys[i];
+    FKeyStarts.push_back(static_cast<uint32_t>(FKeyText.size() + 1));
+  }
   FIndexOffsets = std::move(offsets);
 }
 
+std::vector<std::u16string> TIndexLookup::IndexStrings() const {
+  std::vector<std::u16string> keys;
+  keys.reserve(KeyCount());
+  for (size_t i = 0; i < KeyCount(); ++i) keys.emplace_back(Key(i));
+  return keys;
+}
+
 int TIndexLookup::DirectoryPosition(std::u16string_view key, bool& exact) const {
-  auto it = std::lower_bound(FIndexStrings.begin(), FIndexStrings.end(), key,
-                             [](const std::u16string& a, std::u16string_view b) { return a < b; });
-  exact = it != FIndexStrings.end() && *it == key;
-  return static_cast<int>(it - FIndexStrings.begin());
+  size_t lo = 0, hi = KeyCount();
+  while (lo < hi) {
+    const size_t mid = lo + (hi - lo) / 2;
+    if (Key(mid) < key) {
+      lo = mid + 1;
+    } else {
+      hi = mid;
+    }
+  }
+  exact = lo < KeyCount() && Key(lo) == key;
+  return static_cast<int>(lo);
 }
 
 bool TIndexLookup::GetIndexPointer(std::u16string_view h, std::u16string& hkey, int32_t& ix, int32_t& size) const {
@@ -174,7 +193,7 @@ bool TIndexLookup::GetIndexPointer(std::u16string_view h, std::u16string& hkey, 
   int pos = DirectoryPosition(h, exact);
   if (!exact) --pos;
   if (pos < 0) return false;
-  hkey = FIndexStrings[pos];
+  hkey = Key(static_cast<size_t>(pos));
   ix = FIndexOffsets[pos];
   int32_t next = static_cast<size_t>(pos) + 1 < FIndexOffsets.size() ? FIndexOffsets[pos + 1]
                                                                       : Database.DataFileData.IndexEnd;
@@ -187,7 +206,7 @@ void TIndexLookup::ReadBucket(int pos, TIndexDiskRec& d) const {
   int32_t end = static_cast<size_t>(pos) + 1 < FIndexOffsets.size() ? FIndexOffsets[pos + 1]
                                                                      : Database.DataFileData.IndexEnd;
   std::span<const uint8_t> area = Database.BucketArea();
-  d.IndexKey = FIndexStrings[pos];
+  d.IndexKey = Key(static_cast<size_t>(pos));
   if (ix < 0 || end <= ix || static_cast<size_t>(end) > area.size())
     ThrowCorrupt("index bucket \"" + U8(d.IndexKey) + "\" lies outside the bucket area");
   ++FBucketReads;
@@ -195,7 +214,7 @@ void TIndexLookup::ReadBucket(int pos, TIndexDiskRec& d) const {
 }
 
 TIndexDiskRec& TIndexLookup::CachedBucket(int pos) {
-  const std::u16string& key = FIndexStrings[pos];
+  const std::u16string_view key = Key(static_cast<size_t>(pos));
   if (FCacheEnabled) {
     for (size_t i = 0; i < DiskRecCache.size(); ++i) {
       if (DiskRecCache[i]->IndexKey == key) {
@@ -248,7 +267,8 @@ bool TIndexLookup::GetIndexDiskRec(std::unique_ptr<TIndexDiskRec>& d, std::u16st
 void TIndexLookup::SetEmpty() {
   DiskRecCache.clear();
   FDiskRec = &NulDiskRec;
-  FIndexStrings.clear();
+  FKeyText.clear();
+  FKeyStarts.assign(1, 0);
   FIndexOffsets.clear();
 }
 
@@ -304,7 +324,9 @@ void TIndexLookup::Lookup(std::u16string_view in_s, const TAddIndexPointersProc&
       case TWordType::Verb: morpher.GetVerbRoot(in_s, candidates, form, true); break;
       default: morpher.GetAdjRoot(in_s, candidates, form, true); break;
     }
-    const TWordTypeSet tbit = WordTypeBit(t);
+    // A comparative or superlative may be an adverb's as well (harder, best).
+    const TWordTypeSet tbit =
+        t == TWordType::Adj ? WordTypeBit(TWordType::Adj) | WordTypeBit(TWordType::Adv) : WordTypeBit(t);
     for (const std::u16string& c : candidates) {
       if (OnIndexLookup) OnIndexLookup(c, tbit, form);
       std::u16string ckey = MakeIndexKey(c);

@@ -130,7 +130,13 @@ class TIndexLookup {
   int ForEachIndexWord(TLxDatabase& lx_dat2, const TOnIndexWord& do_add, bool equiv);
 
   TIndexDiskRec& DiskRec() { return *FDiskRec; }
-  const std::vector<std::u16string>& IndexStrings() const { return FIndexStrings; }
+  // The directory's keys: their number, key `i` (REQUIRES: 0 <= i < KeyCount()), and a
+  // copy of them all.
+  size_t KeyCount() const { return FIndexOffsets.size(); }
+  std::u16string_view Key(size_t i) const {
+    return std::u16string_view(FKeyText).substr(FKeyStarts[i], FKeyStarts[i + 1] - 1 - FKeyStarts[i]);
+  }
+  std::vector<std::u16string> IndexStrings() const;
   const std::vector<int32_t>& IndexOffsets() const { return FIndexOffsets; }
   const std::u16string& LastLookupWord() const { return FLastLookupWord; }
   const std::u16string& LastLookupString() const { return FLastLookupString; }
@@ -155,7 +161,11 @@ class TIndexLookup {
   std::u16string FLastLookupWord;
   TIndexDiskRec NulDiskRec;
   TIndexDiskRec* FDiskRec = &NulDiskRec;
-  std::vector<std::u16string> FIndexStrings;
+  // The keys as stored, one text joined by LF: key i runs from FKeyStarts[i] to the LF
+  // before FKeyStarts[i + 1] (the last start is one past the text's end). One block
+  // instead of a string per key keeps opening a database cheap.
+  std::u16string FKeyText;
+  std::vector<uint32_t> FKeyStarts{0};
   std::vector<int32_t> FIndexOffsets;
   mutable int64_t FBucketReads = 0;
 };

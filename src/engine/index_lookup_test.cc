@@ -149,7 +149,9 @@ TEST_F(IndexLookupTest, InflectedFormsReachTheirRoots) {
       {u"walked", u"walk", TDerivedForm::Past, WordTypeBit(TWordType::Verb)},
       {u"stopped", u"stop", TDerivedForm::Past, WordTypeBit(TWordType::Verb)},
       {u"setting", u"set", TDerivedForm::Ing, WordTypeBit(TWordType::Verb)},
-      {u"happier", u"happy", TDerivedForm::Comparitive, WordTypeBit(TWordType::Adj)},
+      // A comparative may be an adverb's as well.
+      {u"happier", u"happy", TDerivedForm::Comparitive,
+       static_cast<TWordTypeSet>(WordTypeBit(TWordType::Adj) | WordTypeBit(TWordType::Adv))},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(U8(c.query));

@@ -2,6 +2,7 @@
 // the word, its possessive and inflections traced to their roots.
 #include "lexical/errors.h"
 #include "engine/lx_database.h"
+#include "util/text.h"
 
 namespace lexivo {
 
@@ -20,17 +21,37 @@ void TLxDatabase::SetLookupWord(std::u16string_view value) {
   FInKeyWord = value;
   std::u16string word(value);
   auto add = [this](TIndexRec& p, TWordTypeSet allowed) { AddIndexPointers(p, allowed); };
-  bool found = false;
+  // A possessive: "dog's" (apostrophe, grave accent or right single quotation mark, then s)
+  // or the plural "dogs'". Unless the form as typed is a headword as it stands, case aside
+  // ("it's", "Parkinson's"),
+  // the word without its ending is looked up, and then the whole form as well, since its
+  // folded key may belong to another headword (people's: people, then peoples).
   const size_t n = word.size();
-  if (n > 2 && (word[n - 2] == u'\'' || word[n - 2] == u'`') && (word[n - 1] == u's' || word[n - 1] == u'S')) {
-    FKeyWord = word;
-    FIndexLookup->Lookup(word, add, false, true);
-    found = FWordLookup->Count() > 0;
-    if (!found) word.resize(n - 2);
+  auto apostrophe = [](char16_t c) { return c == u'\'' || c == u'`' || c == u'\u2019'; };
+  auto letter_s = [](char16_t c) { return c == u's' || c == u'S'; };
+  size_t ending = 0;
+  if (n > 2 && apostrophe(word[n - 2]) && letter_s(word[n - 1])) {
+    ending = 2;
+  } else if (n > 2 && apostrophe(word[n - 1]) && letter_s(word[n - 2])) {
+    ending = 1;
   }
-  if (!found) {
+  bool as_typed = false;
+  if (ending > 0) {
+    const std::u16string lower = LowerCase(value);
+    FIndexLookup->Lookup(
+        word, [&](TIndexRec& p, TWordTypeSet) { as_typed = as_typed || LowerCase(p.Word) == lower; }, false, false);
+  }
+  if (ending > 0 && !as_typed) {
+    word.resize(n - ending);
     FKeyWord = word;
     FIndexLookup->Lookup(word, add, FTryDerivedForms, true);
+    const bool possessive_found = FWordLookup->Count() > 0;
+    FIndexLookup->Lookup(value, add, false, true);
+    // Only the whole form's key found anything: that is the word looked up.
+    if (!possessive_found) word = FKeyWord = value;
+  } else {
+    FKeyWord = word;
+    FIndexLookup->Lookup(word, add, ending > 0 ? false : FTryDerivedForms, true);
   }
   // Ordering before filtering keeps the filtered senses a subsequence of the shown order.
   FWordLookup->SortMatches(word);

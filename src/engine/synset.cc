@@ -36,19 +36,6 @@ TTaggedWord SplitTagged(std::u16string_view s) {
 
 bool HasLineBreak(std::u16string_view s) { return s.find_first_of(u"\r\n") != npos; }
 
-// Switches the morpher's plural compounds on for one call and back afterwards.
-class TPluralCompoundsOn {
- public:
-  explicit TPluralCompoundsOn(TWordMorpher& m) : m_(m), saved_(m.PluralCompounds) { m_.PluralCompounds = true; }
-  ~TPluralCompoundsOn() { m_.PluralCompounds = saved_; }
-  TPluralCompoundsOn(const TPluralCompoundsOn&) = delete;
-  TPluralCompoundsOn& operator=(const TPluralCompoundsOn&) = delete;
-
- private:
-  TWordMorpher& m_;
-  bool saved_;
-};
-
 }  // namespace
 
 void TSynset::Clear() {
@@ -324,10 +311,7 @@ const std::vector<std::u16string>& TSynset::WordExamples(std::u16string_view wor
   if (!word.empty()) {
     upper_forms.push_back(UpperCase(word));
     std::vector<std::pair<std::u16string, TDerivedForm>> forms;
-    {
-      TPluralCompoundsOn plural(morpher);
-      morpher.GetDerivedForms(word, WordType, forms);
-    }
+    morpher.GetDerivedForms(word, WordType, forms, /*plural_compounds=*/true);
     for (const auto& f : forms) upper_forms.push_back(UpperCase(f.first));
   }
   const bool single_word = UnMappedWords.size() == 1;

@@ -114,8 +114,11 @@ TEST_F(LookupTest, InflectedQueriesShowWordsInTheSameInflection) {
 
 TEST_F(LookupTest, ADerivedHeadwordShowsItsRoot) {
   db_.SetLookupWord(u"better");
-  ASSERT_EQ(Result().Count(), 1);
+  // The root's adverb sense ("well", informally "good") comes too, after the adjective:
+  // "better" is an adverb's comparative as well.
+  ASSERT_EQ(Result().Count(), 2);
   EXPECT_EQ(Result().SynSet(0).KeyWord(), u"good");
+  EXPECT_EQ(Result().SynSet(1).WordType, TWordType::Adv);
   EXPECT_EQ(Result().RootWord(0), u"good");
   EXPECT_TRUE(Result().RootInfo(0).IsDerivedForm);
 }

@@ -1,7 +1,6 @@
 #include "lexical/index_key.h"
 
-#include <unicode/unorm2.h>
-
+#include "util/icu_functions.h"
 #include "util/text.h"
 
 namespace lexivo {
@@ -115,17 +114,19 @@ void AppendWide(char16_t c, std::u16string& key) {
 // Canonical composition, so that a base letter followed by combining accents folds
 // like the precomposed letter. Input that ICU cannot normalise is walked as it is.
 std::u16string Compose(std::u16string text) {
+  const TIcuFunctions* icu = IcuFunctions();
+  if (icu == nullptr) return text;
   UErrorCode err = U_ZERO_ERROR;
-  const UNormalizer2* nfc = unorm2_getNFCInstance(&err);
+  const UNormalizer2* nfc = icu->NfcInstance(&err);
   if (U_FAILURE(err)) return text;
   const auto len = static_cast<int32_t>(text.size());
-  if (unorm2_isNormalized(nfc, text.data(), len, &err) || U_FAILURE(err)) return text;
+  if (icu->IsNormalized(nfc, text.data(), len, &err) || U_FAILURE(err)) return text;
   err = U_ZERO_ERROR;
-  const int32_t needed = unorm2_normalize(nfc, text.data(), len, nullptr, 0, &err);
+  const int32_t needed = icu->Normalize(nfc, text.data(), len, nullptr, 0, &err);
   if (err != U_BUFFER_OVERFLOW_ERROR) return text;
   std::u16string out(static_cast<size_t>(needed), u'\0');
   err = U_ZERO_ERROR;
-  unorm2_normalize(nfc, text.data(), len, out.data(), needed, &err);
+  icu->Normalize(nfc, text.data(), len, out.data(), needed, &err);
   if (U_FAILURE(err)) return text;
   return out;
 }

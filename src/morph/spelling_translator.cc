@@ -16,36 +16,47 @@ bool IsWordChar(char16_t c) { return c <= 0xFF && IndexFoldTable[c] != 0; }
 }  // namespace
 
 TSpellingTranslator::TSpellingTranslator(std::string_view pairs_utf8)
-    : FText(Utf8ToUtf16(pairs_utf8)) {
-  const std::u16string_view text = FText;
+    : TSpellingTranslator(std::make_shared<const std::string>(pairs_utf8)) {}
+
+TSpellingTranslator::TSpellingTranslator(std::shared_ptr<const std::string> pairs_utf8)
+    : FText(pairs_utf8 ? std::move(pairs_utf8) : std::make_shared<const std::string>()) {
+  const std::string_view text = *FText;
   size_t i = 0;
   while (i < text.size()) {
-    size_t end = text.find_first_of(u"\r\n", i);
-    if (end == std::u16string_view::npos) end = text.size();
-    const std::u16string_view line = text.substr(i, end - i);
+    size_t end = text.find_first_of("\r\n", i);
+    if (end == std::string_view::npos) end = text.size();
+    const std::string_view line = text.substr(i, end - i);
+    const size_t start = i;
     // CR LF ends one line, not two.
-    i = end + (end + 1 < text.size() && text[end] == u'\r' && text[end + 1] == u'\n' ? 2 : 1);
-    const size_t eq = line.find(u'=');
-    if (eq == std::u16string_view::npos) continue;
-    const TPair pair{line.substr(0, eq), line.substr(eq + 1)};
-    if (pair.US.empty() || pair.UK.empty() || pair.UK == u";") continue;
-    FPairs.push_back(pair);
+    i = end + (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n' ? 2 : 1);
+    const size_t eq = line.find('=');
+    if (eq == std::string_view::npos) continue;
+    const std::string_view us = line.substr(0, eq);
+    const std::string_view uk = line.substr(eq + 1);
+    if (us.empty() || uk.empty() || uk == ";") continue;
+    FLines.push_back(static_cast<uint32_t>(start));
   }
   // The builder stores the list sorted; another list is sorted here.
-  auto by_us = [](const TPair& a, const TPair& b) { return a.US < b.US; };
-  if (!std::is_sorted(FPairs.begin(), FPairs.end(), by_us)) std::stable_sort(FPairs.begin(), FPairs.end(), by_us);
+  auto by_us = [this](uint32_t a, uint32_t b) { return US(a) < US(b); };
+  if (!std::is_sorted(FLines.begin(), FLines.end(), by_us)) std::stable_sort(FLines.begin(), FLines.end(), by_us);
 }
 
-const std::u16string_view* TSpellingTranslator::Find(std::u16string_view word) const {
-  auto it = std::lower_bound(FPairs.begin(), FPairs.end(), word,
-                             [](const TPair& p, std::u16string_view w) { return p.US < w; });
-  if (it == FPairs.end() || it->US != word) return nullptr;
-  return &it->UK;
+std::string_view TSpellingTranslator::US(uint32_t line) const {
+  const std::string_view text = std::string_view(*FText).substr(line);
+  return text.substr(0, text.find('='));
+}
+
+std::string_view TSpellingTranslator::Find(std::string_view word) const {
+  auto it = std::lower_bound(FLines.begin(), FLines.end(), word,
+                             [this](uint32_t line, std::string_view w) { return US(line) < w; });
+  if (it == FLines.end() || US(*it) != word) return {};
+  const std::string_view rest = std::string_view(*FText).substr(*it + word.size() + 1);
+  return rest.substr(0, rest.find_first_of("\r\n"));
 }
 
 std::u16string TSpellingTranslator::Translate(std::u16string_view s, TWordUsage lang,
                                               bool tag) const {
-  if (FPairs.empty() || lang == TWordUsage::EngUS) return std::u16string(s);
+  if (FLines.empty() || lang == TWordUsage::EngUS) return std::u16string(s);
   return Walk(s, lang, [tag](std::u16string& out, std::u16string_view us, std::u16string_view other) {
     if (tag && other != us)
       out.append(u"{{").append(other).append(u"|").append(us).append(u"}}");
@@ -55,7 +66,7 @@ std::u16string TSpellingTranslator::Translate(std::u16string_view s, TWordUsage 
 }
 
 std::u16string TSpellingTranslator::Respell(std::u16string_view s, TWordUsage lang, const TChoice& choose) const {
-  if (FPairs.empty()) return std::u16string(s);
+  if (FLines.empty()) return std::u16string(s);
   // US readers are offered the British spelling, which `choose` may take.
   const TWordUsage offered = lang == TWordUsage::EngUS ? TWordUsage::EngUK : lang;
   return Walk(s, offered, [&choose](std::u16string& out, std::u16string_view us, std::u16string_view other) {
@@ -81,16 +92,17 @@ std::u16string TSpellingTranslator::Walk(std::u16string_view s, TWordUsage lang,
     size_t end = start;
     while (end < n && IsWordChar(s[end])) ++end;
     std::u16string_view word = s.substr(start, end - start);
-    const std::u16string_view* uk = Find(word);
-    std::u16string_view replacement = word;
-    if (uk != nullptr) {
-      if (uk->front() != u';') {
-        replacement = *uk;
+    const std::string_view uk = Find(Utf16ToUtf8(word));
+    std::string_view british;  // empty: the word stays
+    if (!uk.empty()) {
+      if (uk.front() != ';') {
+        british = uk;
       } else if (lang != TWordUsage::EngCA) {
-        replacement = std::u16string_view(*uk).substr(1);
+        british = uk.substr(1);
       }
     }
-    emit(out, word, replacement);
+    const std::u16string replacement = british.empty() ? std::u16string(word) : Utf8ToUtf16(british);
+    emit(out, word, std::u16string_view(replacement));
     i = end;
   }
   return out;

@@ -7,7 +7,9 @@
 #ifndef LEXIVO_MORPH_SPELLING_TRANSLATOR_H_
 #define LEXIVO_MORPH_SPELLING_TRANSLATOR_H_
 
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,12 +25,13 @@ class TSpellingTranslator {
   // stray line can never delete a word from the text. The pairs are kept sorted by US word
   // (ordinal), whatever order the list has; of duplicate US words the first line wins.
   explicit TSpellingTranslator(std::string_view pairs_utf8);
-  // The pairs point into the translator's own copy of the text.
+  // The same over a list the caller shares (no copy of it is made).
+  explicit TSpellingTranslator(std::shared_ptr<const std::string> pairs_utf8);
   TSpellingTranslator(const TSpellingTranslator&) = delete;
   TSpellingTranslator& operator=(const TSpellingTranslator&) = delete;
 
   // True when the list held no usable pair.
-  bool Empty() const { return FPairs.empty(); }
+  bool Empty() const { return FLines.empty(); }
 
   // Returns `s` respelled for variety `lang`: every word (a maximal run of Latin-1 letters
   // and digits of the index fold table) that is a US word of the list, compared exactly,
@@ -45,21 +48,19 @@ class TSpellingTranslator {
   std::u16string Respell(std::u16string_view s, TWordUsage lang, const TChoice& choose) const;
 
  private:
-  struct TPair {
-    std::u16string_view US;
-    std::u16string_view UK;  // may begin with ";" (Canadian keeps the US spelling)
-  };
+  // The British part for `word` (UTF-8), empty when it is not a listed US word.
+  std::string_view Find(std::string_view word) const;
+  std::string_view US(uint32_t line) const;
 
   // Walks the words of `s`, copying the text between them and calling
   // emit(out, word, its spelling for `lang`) for each word.
   template <typename Emit>
   std::u16string Walk(std::u16string_view s, TWordUsage lang, const Emit& emit) const;
 
-  // The British part for `word`, or nullptr when it is not a listed US word.
-  const std::u16string_view* Find(std::u16string_view word) const;
-
-  std::u16string FText;       // the list in UTF-16; the pairs are views into it
-  std::vector<TPair> FPairs;  // sorted by US
+  // The list as stored: the translator reads its lines in place, knowing only where each
+  // usable one starts, so building one costs a pass over the text and no copy of it.
+  std::shared_ptr<const std::string> FText;
+  std::vector<uint32_t> FLines;  // starts of the usable lines, sorted by US word (bytes)
 };
 
 }  // namespace lexivo

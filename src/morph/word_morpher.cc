@@ -188,7 +188,7 @@ void TWordMorpher::SaveToStream(TByteWriter& s) const {
   s.WriteLongBytes(AdjEnds);
   s.WriteLongBytes(DoubleLetterVerbs);
   s.WriteLongBytes(DoubleLetterVerbsUK);
-  s.WriteLongBytes(FEnglishTranslations);
+  s.WriteLongBytes(EnglishTranslations());
   s.WriteLongBytes(Homonyms);
 }
 
@@ -206,14 +206,14 @@ void TWordMorpher::SetDefEnglish() {
   FPreferBritish = locale == nullptr || !std::string_view(locale).starts_with("en_US");
 }
 
-std::u16string TWordMorpher::Pluralize(std::u16string_view s, std::u16string* alt) const {
+std::u16string TWordMorpher::Pluralize(std::u16string_view s, std::u16string* alt, bool compounds) const {
   if (alt != nullptr) alt->clear();
-  std::u16string plural = PluralOf(s, alt);
+  std::u16string plural = PluralOf(s, alt, compounds);
   if (plural.empty() && alt != nullptr) alt->clear();
   return plural;
 }
 
-std::u16string TWordMorpher::PluralOf(std::u16string_view s, std::u16string* alt) const {
+std::u16string TWordMorpher::PluralOf(std::u16string_view s, std::u16string* alt, bool compounds) const {
   const std::string& nouns = Irregulars[static_cast<int>(TWordType::Noun)];
   // With compounds on, the words before the last are carried over as they are.
   std::u16string prefix;
@@ -230,19 +230,19 @@ std::u16string TWordMorpher::PluralOf(std::u16string_view s, std::u16string* alt
       std::u16string_view after = s.substr(space + 1);
       bool linked = after.starts_with(u"of ") || after.starts_with(u"de ") || after.starts_with(u"in ");
       if (linked && LowerCase(head) == head) {
-        std::u16string head_plural = PluralOf(head, nullptr);
+        std::u16string head_plural = PluralOf(head, nullptr, compounds);
         return head_plural.empty() ? head_plural : Cat(prefix, Cat(head_plural, s.substr(space)));
       }
-      if (!PluralCompounds) return {};
+      if (!compounds) return {};
       if (alt != nullptr && first_pass) {
-        std::u16string head_plural = PluralOf(head, nullptr);
+        std::u16string head_plural = PluralOf(head, nullptr, compounds);
         if (!head_plural.empty()) *alt = Cat(head_plural, s.substr(space));
       }
       prefix.append(s.substr(0, space + 1));
       s = after;
       continue;
     }
-    if (!PluralCompounds && !IsLowerAsciiLetter(At(s, 0)) && IsLowerAsciiLetter(At(s, 1))) return {};
+    if (!compounds && !IsLowerAsciiLetter(At(s, 0)) && IsLowerAsciiLetter(At(s, 1))) return {};
     return Cat(prefix, RegularPlural(s));
   }
 }
@@ -333,8 +333,8 @@ std::u16string TWordMorpher::ChangeAdj(std::u16string_view s, TDerivedForm endin
   return Cat(u"more ", s);
 }
 
-std::u16string TWordMorpher::AlterRoot(std::u16string_view s, TDerivedForm derivation) const {
-  if (derivation == TDerivedForm::Plural) return Pluralize(s);
+std::u16string TWordMorpher::AlterRoot(std::u16string_view s, TDerivedForm derivation, bool plural_compounds) const {
+  if (derivation == TDerivedForm::Plural) return Pluralize(s, nullptr, plural_compounds);
   if (IsVerbEnding(derivation)) return ChangeVerb(s, derivation);
   if (IsAdjEnding(derivation)) return ChangeAdj(s, derivation);
   return std::u16string(s);
@@ -363,9 +363,10 @@ void TWordMorpher::MapRoots(std::vector<TTaggedWord>& words, TDerivedForm ending
 }
 
 void TWordMorpher::GetDerivedForms(std::u16string_view s, TWordType t,
-                                   std::vector<std::pair<std::u16string, TDerivedForm>>& out) const {
+                                   std::vector<std::pair<std::u16string, TDerivedForm>>& out,
+                                   bool plural_compounds) const {
   auto add = [&](TDerivedForm f) {
-    std::u16string form = AlterRoot(s, f);
+    std::u16string form = AlterRoot(s, f, plural_compounds);
     if (!form.empty()) out.emplace_back(std::move(form), f);
   };
   switch (t) {
@@ -445,7 +446,9 @@ void TWordMorpher::OfferNoun(std::u16string c, std::u16string_view s, std::u16st
   if (c.empty()) return;
   if (check_valid) {
     if (auto line = FindLine(Irregulars[static_cast<int>(TWordType::Noun)], c)) {
-      if (line->Whole.find(Utf16ToUtf8(s)) != kNpos) roots.push_back(std::move(c));
+      // The regular plural stands beside the listed ones (gases beside gasses, cries beside
+      // the noun's "crying").
+      if (line->Whole.find(Utf16ToUtf8(s)) != kNpos || RegularPlural(c) == s) roots.push_back(std::move(c));
       return;
     }
   }
@@ -491,6 +494,15 @@ int TWordMorpher::GetNounRoot(std::u16string_view in, std::vector<std::u16string
     bool sibilant = c == u's' || c == u'x' || c == u'z' || (c == u'h' && (before == u'c' || before == u's'));
     bool consonant_y = c == u'y' && before != 0 && !IsVowel(before);
     if (!sibilant && !consonant_y) OfferNoun(Head(s, 1), s, in, roots, check_valid);
+  }
+  // Compounds of "man" (firemen) and measures in "-ful" whose first part takes the plural
+  // (spoonsful, boxesful).
+  if (n > 3 && s.ends_with(u"men")) OfferNoun(Cat(Head(s, 3), u"man"), s, in, roots, check_valid);
+  if (n > 4 && s.ends_with(u"ful") && s.find(u' ') == kNpos) {
+    std::vector<std::u16string> head_roots;
+    GetNounRoot(Head(s, 3), head_roots, check_valid);
+    for (const std::u16string& r : head_roots)
+      if (LowerCase(r) == r) OfferNoun(Cat(r, u"ful"), s, in, roots, false);
   }
   return static_cast<int>(roots.size() - start);
 }
@@ -555,6 +567,7 @@ int TWordMorpher::GetVerbRoot(std::u16string_view in, std::vector<std::u16string
         char16_t c = s[n - 4];
         if (c != u'e' && c != u'i' && c != u'y') offer(Cat(Head(s, 3), u"e"));
         offer(Head(s, 3), true);
+        if (n >= 5 && c == u'y') offer(Cat(Head(s, 4), u"ie"));  // tying -> tie
       }
     } else if (s.ends_with(u"s")) {
       offer(Head(s, 1));
@@ -635,7 +648,7 @@ int TWordMorpher::GetAdjRoot(std::u16string_view in, std::vector<std::u16string>
 }
 
 std::u16string TWordMorpher::TranslateEnglish(std::u16string_view s, TWordUsage lang, bool tag) {
-  if (FEnglishTranslations.empty() || lang == TWordUsage::EngUS) return std::u16string(s);
+  if (EnglishTranslations().empty() || lang == TWordUsage::EngUS) return std::u16string(s);
   if (!FTranslator) FTranslator = std::make_shared<const TSpellingTranslator>(FEnglishTranslations);
   return FTranslator->Translate(s, lang, tag);
 }
@@ -643,15 +656,20 @@ std::u16string TWordMorpher::TranslateEnglish(std::u16string_view s, TWordUsage 
 std::u16string TWordMorpher::RespellEnglish(
     std::u16string_view s, TWordUsage lang,
     const std::function<std::u16string_view(std::u16string_view, std::u16string_view)>& choose) {
-  if (FEnglishTranslations.empty()) return std::u16string(s);
+  if (EnglishTranslations().empty()) return std::u16string(s);
   if (!FTranslator) FTranslator = std::make_shared<const TSpellingTranslator>(FEnglishTranslations);
   return FTranslator->Respell(s, lang, choose);
 }
 
 void TWordMorpher::ClearTranslator() { FTranslator.reset(); }
 
+const std::string& TWordMorpher::EnglishTranslations() const {
+  static const std::string kNone;
+  return FEnglishTranslations ? *FEnglishTranslations : kNone;
+}
+
 void TWordMorpher::SetEnglishTranslations(std::string pairs) {
-  FEnglishTranslations = std::move(pairs);
+  FEnglishTranslations = std::make_shared<const std::string>(std::move(pairs));
   FTranslator.reset();
 }
 

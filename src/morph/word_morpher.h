@@ -37,29 +37,29 @@ class TWordMorpher {
   void SetDefEnglish();
   bool PreferBritish() const { return FPreferBritish; }
   void SetPreferBritish(bool b) { FPreferBritish = b; }
-  // Pluralize multi-word terms and capitalised words too (off: they get no plural).
-  bool PluralCompounds = false;
-
-  // The plural of `s`, or empty when none should be formed. `alt`, when given, receives the
-  // plural with the first word inflected ("ices cream") for a compound, else empty.
-  std::u16string Pluralize(std::u16string_view s, std::u16string* alt = nullptr) const;
+  // The plural of `s`, or empty when none should be formed. Multi-word terms and
+  // capitalised words get a plural only with `compounds` (the last word inflected, "ice
+  // creams"); `alt`, when given, then receives the plural with the first word inflected
+  // ("ices cream"), else empty.
+  std::u16string Pluralize(std::u16string_view s, std::u16string* alt = nullptr, bool compounds = false) const;
   // The ThirdPerson, Past, PastParticiple or Ing form of verb `s`; empty for words under two
   // characters and for any other ending.
   std::u16string ChangeVerb(std::u16string_view s, TDerivedForm ending) const;
   // The Comparitive or Superlative of adjective `s` ("happier", "more happy"); empty for words
   // under two characters and for any other ending.
   std::u16string ChangeAdj(std::u16string_view s, TDerivedForm ending) const;
-  // Plural -> Pluralize, verb endings -> ChangeVerb, adjective endings -> ChangeAdj; `s`
-  // unchanged for Root and OtherDerived.
-  std::u16string AlterRoot(std::u16string_view s, TDerivedForm derivation) const;
+  // Plural -> Pluralize (with `plural_compounds` as its `compounds`), verb endings ->
+  // ChangeVerb, adjective endings -> ChangeAdj; `s` unchanged for Root and OtherDerived.
+  std::u16string AlterRoot(std::u16string_view s, TDerivedForm derivation, bool plural_compounds = false) const;
   // Each word replaced by AlterRoot of it, or by itself + "*" when that is empty.
   void MapRoots(std::vector<std::u16string>& words, TDerivedForm ending) const;
   void MapRoots(std::vector<TTaggedWord>& words, TDerivedForm ending) const;
   // Appends the inflections of `s` read as part of speech `t`, each with its kind: a noun's
   // plural; an adjective's comparative and superlative; a verb's -ing, third person and past.
-  // Forms that come out empty are left out; other parts of speech add nothing.
-  void GetDerivedForms(std::u16string_view s, TWordType t,
-                       std::vector<std::pair<std::u16string, TDerivedForm>>& out) const;
+  // Forms that come out empty are left out; other parts of speech add nothing. With
+  // `plural_compounds` multi-word terms and capitalised words get a plural too.
+  void GetDerivedForms(std::u16string_view s, TWordType t, std::vector<std::pair<std::u16string, TDerivedForm>>& out,
+                       bool plural_compounds = false) const;
   // Display text of the irregular or notable forms of `s` as a noun, verb or adjective
   // ("went, gone, going, goes"; "travelled, travelling, or [US] traveled, traveling"), at most 200
   // characters; empty when there is nothing notable.
@@ -96,7 +96,7 @@ class TWordMorpher {
   std::string DoubleLetterVerbsUK;
   // The US/UK spelling pairs ("color=colour", one a line). Replacing them drops the
   // translator, so that a translation never uses an old list.
-  const std::string& EnglishTranslations() const { return FEnglishTranslations; }
+  const std::string& EnglishTranslations() const;
   void SetEnglishTranslations(std::string pairs);
   std::string Homonyms;
 
@@ -109,13 +109,14 @@ class TWordMorpher {
   void OfferAdj(std::u16string c, std::u16string_view s, std::vector<std::u16string>& roots,
                 bool check_valid) const;
   // Pluralize without the clearing of `alt`.
-  std::u16string PluralOf(std::u16string_view s, std::u16string* alt) const;
+  std::u16string PluralOf(std::u16string_view s, std::u16string* alt, bool compounds) const;
   // The verb form built by the regular rules (no list consulted except for a phrase's head).
   std::u16string RegularVerb(std::u16string_view s, TDerivedForm ending) const;
   // True when the letter key of `verb` is a line of either doubling list.
   bool IsDoublingVerb(std::u16string_view verb) const;
 
-  std::string FEnglishTranslations;
+  // Shared with the translator, which reads it in place; null (after a move) reads as empty.
+  std::shared_ptr<const std::string> FEnglishTranslations;
   bool FPreferBritish = true;
   std::shared_ptr<const TSpellingTranslator> FTranslator;
 };

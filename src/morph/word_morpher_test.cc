@@ -21,7 +21,7 @@ std::vector<std::string> ToU8(const std::vector<std::u16string>& v) {
 class WordMorpherTest : public ::testing::Test {
  protected:
   WordMorpherTest() {
-    morpher.Irregulars[0] = "\nmouse,mice\nstaff,staves\nstave,staves\n";
+    morpher.Irregulars[0] = "\nmouse,mice\nstaff,staves\nstave,staves\ngas,gasses\ncry,crying\n";
     morpher.Irregulars[1] =
         "\nbe,was,been,being,is,were\ngive,gave,given,giving,gives\nbear,bore,borne,bearing,bears,bare\n"
         "light,,\nalpha,x1,shared\nbeta,shared,y\n";
@@ -73,11 +73,10 @@ TEST_F(WordMorpherTest, Pluralize) {
       {"", true, "", ""},
   };
   for (const Case& c : cases) {
-    morpher.PluralCompounds = c.compounds;
     std::u16string alt = u"stale";
-    EXPECT_EQ(U8(morpher.Pluralize(U16(c.word), &alt)), c.plural) << c.word;
+    EXPECT_EQ(U8(morpher.Pluralize(U16(c.word), &alt, c.compounds)), c.plural) << c.word;
     EXPECT_EQ(U8(alt), c.alt) << c.word;
-    EXPECT_EQ(U8(morpher.Pluralize(U16(c.word))), c.plural) << c.word;
+    EXPECT_EQ(U8(morpher.Pluralize(U16(c.word), nullptr, c.compounds)), c.plural) << c.word;
   }
 }
 
@@ -219,8 +218,13 @@ TEST_F(WordMorpherTest, GetDerivedForms) {
   EXPECT_EQ(out, (Forms{{u"taller", TDerivedForm::Comparitive}, {u"tallest", TDerivedForm::Superlative}}));
   out.clear();
   morpher.GetDerivedForms(u"London", TWordType::Noun, out);  // no plural is formed
+  morpher.GetDerivedForms(u"ice cream", TWordType::Noun, out);
   morpher.GetDerivedForms(u"fast", TWordType::Adv, out);
   EXPECT_TRUE(out.empty());
+  // Asked for, names and compounds get a plural too.
+  morpher.GetDerivedForms(u"London", TWordType::Noun, out, /*plural_compounds=*/true);
+  morpher.GetDerivedForms(u"ice cream", TWordType::Noun, out, /*plural_compounds=*/true);
+  EXPECT_EQ(out, (Forms{{u"Londons", TDerivedForm::Plural}, {u"ice creams", TDerivedForm::Plural}}));
 }
 
 TEST_F(WordMorpherTest, GetIrregForms) {
@@ -281,9 +285,18 @@ TEST_F(WordMorpherTest, GetNounRoot) {
       {"Mice", true, {"mouse"}, 1},
       {"staves", true, {"staff", "stave"}, 1},
       {"mic", false, {}, 0},
-      // A root with a line of its own is offered only when that line holds the input.
-      {"mouses", true, {"mous"}, 1},
+      // A root with a line of its own is offered when that line holds the input or the
+      // input is its regular plural, which stands beside the listed forms.
+      {"mouses", true, {"mous", "mouse"}, 2},
       {"mouses", false, {"mous", "mouse"}, 2},
+      {"gases", true, {"gas", "gase"}, 2},
+      {"gasses", true, {"gas"}, 1},
+      {"cries", true, {"cry", "crie"}, 2},
+      {"staffs", true, {"staff"}, 1},
+      {"staves", true, {"staff", "stave"}, 1},
+      // Compounds of "man", and measures whose first part takes the plural.
+      {"firemen", true, {"fireman"}, 1},
+      {"spoonsful", true, {"spoonful"}, 1},
       {"sons in law", true, {"son in law"}, 1},
       // Too short to hold the letters the rules look at.
       {"s", false, {}, 0},
@@ -316,6 +329,7 @@ TEST_F(WordMorpherTest, GetVerbRoot) {
       {"hoping", true, true, {"hope"}, F::Ing},
       {"hopped", true, true, {"hop"}, F::Past},
       {"hopping", true, true, {"hop"}, F::Ing},
+      {"tying", true, true, {"ty", "tie"}, F::Ing},
       {"fulfilled", true, true, {"fulfil"}, F::Past},
       {"fulfilled", true, false, {"fulfill"}, F::Past},
       {"travelled", true, false, {"travel"}, F::Past},

@@ -1,11 +1,11 @@
 #include "util/text.h"
 
-#include <unicode/uchar.h>
-#include <unicode/unorm2.h>
 
 #include <array>
 #include <cstdint>
 #include <cstring>
+
+#include "util/icu_functions.h"
 
 namespace lexivo {
 
@@ -246,18 +246,20 @@ bool BestFitAscii(char16_t c, std::u16string& out) {
     return true;
   }
   if (IsSurrogate(c)) return false;
+  const TIcuFunctions* icu = IcuFunctions();
+  if (icu == nullptr) return false;
   UErrorCode err = U_ZERO_ERROR;
-  const UNormalizer2* nfkd = unorm2_getNFKDInstance(&err);
+  const UNormalizer2* nfkd = icu->NfkdInstance(&err);
   if (U_FAILURE(err)) return false;
   // The longest full decomposition of a BMP character is 18 code units.
   UChar buf[32];
   const UChar src = c;
-  const int32_t len = unorm2_normalize(nfkd, &src, 1, buf, 32, &err);
+  const int32_t len = icu->Normalize(nfkd, &src, 1, buf, 32, &err);
   if (U_FAILURE(err)) return false;
   std::u16string ascii;
   for (int32_t i = 0; i < len; ++i) {
     const char16_t d = buf[i];
-    if (u_charType(d) == U_NON_SPACING_MARK) continue;
+    if (icu->CharType(d) == U_NON_SPACING_MARK) continue;
     if (d >= 0x80) return false;
     ascii.push_back(d);
   }
@@ -270,14 +272,18 @@ bool BestFitAscii(char16_t c, std::u16string& out) {
 char16_t UpperChar(char16_t c) {
   if (c <= 0xFF) return kLatin1Upper[c];
   if (IsSurrogate(c)) return c;
-  const UChar32 u = u_toupper(c);
+  const TIcuFunctions* icu = IcuFunctions();
+  if (icu == nullptr) return c;
+  const UChar32 u = icu->ToUpper(c);
   return u <= 0xFFFF ? static_cast<char16_t>(u) : c;
 }
 
 char16_t LowerChar(char16_t c) {
   if (c <= 0xFF) return kLatin1Lower[c];
   if (IsSurrogate(c)) return c;
-  const UChar32 l = u_tolower(c);
+  const TIcuFunctions* icu = IcuFunctions();
+  if (icu == nullptr) return c;
+  const UChar32 l = icu->ToLower(c);
   return l <= 0xFFFF ? static_cast<char16_t>(l) : c;
 }
 

@@ -176,10 +176,7 @@ class TDefinitionsBuilder : TPanelBuilder {
       Forms.push_back(UpperCase(s.KeyWord()));
       if (LookupText != s.KeyWord()) Forms.push_back(UpperCase(LookupText));
       std::vector<std::pair<std::u16string, TDerivedForm>> derived;
-      const bool saved = Morpher.PluralCompounds;
-      Morpher.PluralCompounds = true;
-      Morpher.GetDerivedForms(s.KeyWord(), s.WordType, derived);
-      Morpher.PluralCompounds = saved;
+      Morpher.GetDerivedForms(s.KeyWord(), s.WordType, derived, /*plural_compounds=*/true);
       for (const auto& d : derived) Forms.push_back(UpperCase(d.first));
     }
     std::u16string type = s.GetWordTypeStr();

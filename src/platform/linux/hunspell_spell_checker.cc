@@ -3,8 +3,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
+#include <type_traits>
 
-#include <hunspell.hxx>
+#include <dlfcn.h>
+#include <hunspell.h>
 
 #include "util/text.h"
 
@@ -38,11 +40,41 @@ std::vector<std::string> DictionaryDirs() {
   return dirs;
 }
 
+// The C interface of the hunspell library, loaded on first use.
+struct THunspellFunctions {
+  decltype(&::Hunspell_create) Create;
+  decltype(&::Hunspell_destroy) Destroy;
+  decltype(&::Hunspell_spell) Spell;
+  decltype(&::Hunspell_suggest) Suggest;
+  decltype(&::Hunspell_free_list) FreeList;
+};
+
+const THunspellFunctions* LoadHunspell() {
+  void* library = nullptr;
+  for (const char* name : {"libhunspell-1.7.so.0", "libhunspell-1.7.so", "libhunspell.so"})
+    if ((library = ::dlopen(name, RTLD_NOW | RTLD_LOCAL)) != nullptr) break;
+  if (library == nullptr) return nullptr;
+  static THunspellFunctions f;
+  auto resolve = [library](const char* name, auto& fn) {
+    fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(::dlsym(library, name));
+    return fn != nullptr;
+  };
+  const bool ok = resolve("Hunspell_create", f.Create) && resolve("Hunspell_destroy", f.Destroy) &&
+                  resolve("Hunspell_spell", f.Spell) && resolve("Hunspell_suggest", f.Suggest) &&
+                  resolve("Hunspell_free_list", f.FreeList);
+  return ok ? &f : nullptr;  // the library stays loaded for the life of the process
+}
+
+const THunspellFunctions* Hunspell() {
+  static const THunspellFunctions* const functions = LoadHunspell();
+  return functions;
+}
+
 }  // namespace
 
-THunspellSpellChecker::THunspellSpellChecker(std::unique_ptr<Hunspell> handle) : FHandle(std::move(handle)) {}
+THunspellSpellChecker::THunspellSpellChecker(void* handle) : FHandle(handle) {}
 
-THunspellSpellChecker::~THunspellSpellChecker() = default;
+THunspellSpellChecker::~THunspellSpellChecker() { Hunspell()->Destroy(static_cast<Hunhandle*>(FHandle)); }
 
 std::unique_ptr<THunspellSpellChecker> THunspellSpellChecker::Open(const std::string& dir,
                                                                    const std::string& language) {
@@ -50,9 +82,12 @@ std::unique_ptr<THunspellSpellChecker> THunspellSpellChecker::Open(const std::st
   const std::string aff = base.string() + ".aff";
   const std::string dic = base.string() + ".dic";
   if (!Readable(aff) || !Readable(dic)) return nullptr;
+  const THunspellFunctions* hunspell = Hunspell();
+  if (hunspell == nullptr) return nullptr;
   try {
-    return std::unique_ptr<THunspellSpellChecker>(
-        new THunspellSpellChecker(std::make_unique<Hunspell>(aff.c_str(), dic.c_str())));
+    Hunhandle* handle = hunspell->Create(aff.c_str(), dic.c_str());
+    if (handle == nullptr) return nullptr;
+    return std::unique_ptr<THunspellSpellChecker>(new THunspellSpellChecker(handle));
   } catch (...) {
     return nullptr;
   }
@@ -61,7 +96,7 @@ std::unique_ptr<THunspellSpellChecker> THunspellSpellChecker::Open(const std::st
 bool THunspellSpellChecker::IsMisspelt(std::u16string_view word) {
   if (word.empty() || word.size() > kMaxCheckedLength) return false;
   try {
-    return !FHandle->spell(Utf16ToUtf8(word));
+    return Hunspell()->Spell(static_cast<Hunhandle*>(FHandle), Utf16ToUtf8(word).c_str()) == 0;
   } catch (...) {
     return false;
   }
@@ -70,11 +105,17 @@ bool THunspellSpellChecker::IsMisspelt(std::u16string_view word) {
 std::vector<std::u16string> THunspellSpellChecker::Suggestions(std::u16string_view word) {
   std::vector<std::u16string> out;
   if (word.empty() || word.size() > kMaxCheckedLength) return out;
+  const THunspellFunctions* hunspell = Hunspell();
+  Hunhandle* handle = static_cast<Hunhandle*>(FHandle);
+  char** list = nullptr;
+  int n = 0;
   try {
-    for (const std::string& s : FHandle->suggest(Utf16ToUtf8(word))) out.push_back(Utf8ToUtf16(s));
+    n = hunspell->Suggest(handle, &list, Utf16ToUtf8(word).c_str());
+    for (int i = 0; i < n; ++i) out.push_back(Utf8ToUtf16(list[i]));
   } catch (...) {
     out.clear();
   }
+  if (list != nullptr) hunspell->FreeList(handle, &list, n);
   return out;
 }
 

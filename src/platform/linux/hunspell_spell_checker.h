@@ -1,5 +1,7 @@
 // THunspellSpellChecker: the spell checker on Linux, hunspell over the installed
-// en_US or en_GB dictionary (packages hunspell-en-us, hunspell-en-gb).
+// en_US or en_GB dictionary (packages hunspell-en-us, hunspell-en-gb). The hunspell
+// library is loaded when the first checker is opened, so a process that never asks for
+// a spelling (a lookup of a word the dictionary holds) never maps it.
 //
 // Not safe for concurrent use (hunspell keeps scratch state per handle).
 #ifndef LEXIVO_PLATFORM_LINUX_HUNSPELL_SPELL_CHECKER_H_
@@ -12,23 +14,23 @@
 
 #include "platform/spell_checker.h"
 
-class Hunspell;
-
 namespace lexivo {
 
 class THunspellSpellChecker : public TSpellChecker {
  public:
   // Opens `<dir>/<language>.aff` and `.dic`, `language` as "en_US". Returns nullptr when
-  // the pair is missing or unreadable.
+  // the pair is missing or unreadable, or the hunspell library cannot be loaded.
   static std::unique_ptr<THunspellSpellChecker> Open(const std::string& dir, const std::string& language);
   ~THunspellSpellChecker() override;
+  THunspellSpellChecker(const THunspellSpellChecker&) = delete;
+  THunspellSpellChecker& operator=(const THunspellSpellChecker&) = delete;
 
   bool IsMisspelt(std::u16string_view word) override;
   std::vector<std::u16string> Suggestions(std::u16string_view word) override;
 
  private:
-  explicit THunspellSpellChecker(std::unique_ptr<Hunspell> handle);
-  std::unique_ptr<Hunspell> FHandle;
+  explicit THunspellSpellChecker(void* handle);
+  void* FHandle;  // hunspell's handle (a Hunhandle), destroyed with the checker
 };
 
 // The checker for a variety of English: "en_US" for US English, else "en_GB" (the
