@@ -344,6 +344,6 @@ if [[ " ${PROGRAMS[*]} " == *" lexivo "* ]]; then
   echo
   shown=${SHOWN[lexivo]}; rss=${RSS[lexivo]}
   verdict() { [ "$1" != - ] && [ "$1" -le "$2" ] && echo met || echo "NOT met"; }
-  echo "Goals: \"$WORD\" painted <= 150 ms: $(verdict "$shown" 150) ($shown ms);" \
-    "RSS <= 40 MB: $(verdict "$rss" 40960) ($(awk -v k="$rss" 'BEGIN {printf "%.1f", k / 1024}') MB)"
+  echo "Goals: \"$WORD\" painted <= 60 ms: $(verdict "$shown" 60) ($shown ms);" \
+    "RSS <= 30 MB: $(verdict "$rss" 30720) ($(awk -v k="$rss" 'BEGIN {printf "%.1f", k / 1024}') MB)"
 fi

@@ -4,8 +4,8 @@
 # spell checker the suggestions consult (hunspell, en_US and en_GB), and the
 # peers that the benchmarks compare with (wn, timed with GNU time; hunspell and aspell
 # with their US English dictionaries for the spelling-suggestion benchmark).
-# Qt 6 (widgets, multimedia, WebEngine) for the window, and Xvfb with xdotool for its
-# tests. Run as root (or with sudo available). Safe to run again.
+# Qt 6 (widgets, multimedia, WebEngine) for the window, and Xvfb with xdotool and a
+# window manager (openbox) for its tests. Run as root (or with sudo available). Safe to run again.
 set -euo pipefail
 
 packages=(
@@ -18,6 +18,7 @@ packages=(
   wordnet time
   libhunspell-dev hunspell-en-us hunspell-en-gb
   qt6-base-dev qt6-multimedia-dev qt6-webengine-dev libgl-dev fonts-dejavu-core xvfb xauth xdotool
+  openbox x11-utils
   hunspell aspell aspell-en
 )
 

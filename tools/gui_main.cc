@@ -1,12 +1,13 @@
 // lexivo-gui: the dictionary window as a program (`lexivo gui` starts it).
 //
-//   lexivo-gui [--db FILE] [--english VARIETY] [--screenshot FILE.png] [--] [WORD...]
+//   lexivo-gui [--db FILE] [--english VARIETY] [--screenshot FILE.png [--maximized]] [--] [WORD...]
 //
 // Opens the window over the database the command line reads (--db, $LEXIVO_DB, the
 // user's data folder, the system copy, the program's folder), looks WORD up and runs
 // until the window closes. With --screenshot it draws the window for WORD with the
 // default options (the user's settings are neither read nor written), saves a PNG and
-// exits. Exit status: 0 done, 2 bad usage or no display, 3 no database, a damaged one,
+// exits; --maximized draws it maximized (under a window manager) instead of at its
+// first size. Exit status: 0 done, 2 bad usage or no display, 3 no database, a damaged one,
 // a failed lookup or a picture that could not be written.
 #include <cstdlib>
 #include <filesystem>
@@ -27,6 +28,7 @@
 
 #include "database_locator.h"
 #include "platform/linux/display.h"
+#include "platform/linux/hunspell_spell_checker.h"
 #include "lexical/errors.h"
 #include "lexical/lexical_types.h"
 #include "engine/lx_database.h"
@@ -72,6 +74,7 @@ struct TArgs {
   std::string Screenshot;
   std::string Db;
   std::string English;
+  bool Maximized = false;
 };
 
 int Run(int argc, char** argv) {
@@ -81,6 +84,7 @@ int Run(int argc, char** argv) {
   cli.add_option("--screenshot", args.Screenshot, "Save a PNG picture of the window once it is drawn, then exit");
   cli.add_option("--db", args.Db, "The database file to read");
   cli.add_option("--english", args.English, "Your variety of English for this session");
+  cli.add_flag("--maximized", args.Maximized, "With --screenshot: draw the window maximized");
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -141,7 +145,7 @@ int Run(int argc, char** argv) {
   int code = kExitOk;
   std::unique_ptr<TLxMainWindow> window;
   try {
-    window = std::make_unique<TLxMainWindow>(environment);
+    window = std::make_unique<TLxMainWindow>(environment, CreateSpellChecker);
   } catch (const ELxAbort&) {
     return kExitDataError;  // the user has been told
   }
@@ -168,7 +172,10 @@ int Run(int argc, char** argv) {
       return buttons == TMessageButtons::YesNo ? TMessageAnswer::No : TMessageAnswer::Ok;
     };
   }
-  window->show();
+  if (screenshot && args.Maximized)
+    window->showMaximized();
+  else
+    window->show();
   if (!word.empty()) window->Lookup(word);
   if (!screenshot) {
     window->setAttribute(Qt::WA_DeleteOnClose);
@@ -180,9 +187,16 @@ int Run(int argc, char** argv) {
   // The picture is taken once the window is on its (possibly virtual) screen and the
   // events the show and the lookup queued have run.
   int tries = 0;
+  QSize last_size;
+  int still = 0;
   std::function<void()> take = [&] {
     QWindow* handle = window->windowHandle();
-    if ((!handle || !handle->isExposed() || form.WantOnShow()) && ++tries < 300) {
+    // A maximized window is drawn once the window manager has given it its size and
+    // the size has stayed for a while.
+    still = window->size() == last_size ? still + 1 : 0;
+    last_size = window->size();
+    const bool settling = args.Maximized && (!window->isMaximized() || still < 20);
+    if ((!handle || !handle->isExposed() || form.WantOnShow() || settling) && ++tries < 300) {
       QTimer::singleShot(10, window.get(), take);
       return;
     }

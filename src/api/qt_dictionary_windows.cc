@@ -13,6 +13,7 @@
 
 #include "database_locator.h"
 #include "platform/linux/display.h"
+#include "platform/linux/hunspell_spell_checker.h"
 #include "qt/lx_main_window.h"
 #include "util/text.h"
 
@@ -84,7 +85,7 @@ TWindowEnvironment TQtDictionaryWindows::Environment() {
 
 TModalOutcome TQtDictionaryWindows::RunModal(const TModalRequest& request) {
   EnsureApplication();
-  auto window = std::make_unique<TLxMainWindow>(Environment());
+  auto window = std::make_unique<TLxMainWindow>(Environment(), CreateSpellChecker);
   TTheDi& form = window->Form();
   form.SetCopyButtonClickAction(request.ReplaceMode ? TCopyButtonPressAction::cbpCloseAndReturn
                                                     : TCopyButtonPressAction::cbpCopyClipboard);
@@ -100,7 +101,7 @@ TModalOutcome TQtDictionaryWindows::RunModal(const TModalRequest& request) {
 
 uintptr_t TQtDictionaryWindows::ShowModeless(std::u16string_view word) {
   EnsureApplication();
-  auto window = std::make_unique<TLxMainWindow>(Environment());
+  auto window = std::make_unique<TLxMainWindow>(Environment(), CreateSpellChecker);
   // Closing the window destroys it, so that its options and place are written.
   window->setAttribute(Qt::WA_DeleteOnClose);
   const uintptr_t id = window->winId();

@@ -28,7 +28,8 @@ class TWindowShell {
  public:
   virtual ~TWindowShell() = default;
 
-  // The bounds of the window's frame in its normal (not maximized) state.
+  // The bounds of the window's client area (without the frame the desktop draws around
+  // it) in its normal (not maximized) state; what is set is what is read back.
   virtual TBounds WindowBounds() const = 0;
   virtual void SetWindowBounds(const TBounds& bounds) = 0;
   virtual bool Maximized() const = 0;
@@ -37,8 +38,8 @@ class TWindowShell {
   virtual void SetStayOnTop(bool on_top) = 0;
   // The smallest size the user can give the window.
   virtual void SetMinimumSize(int width, int height) = 0;
-  // The whole screen the window is on, and the part of it that windows may use (without
-  // panels and docks).
+  // The whole screen the window is on, and the part of it that the window's client area
+  // may use (without panels and docks, and leaving room for the window's frame).
   virtual TBounds ScreenBounds() const = 0;
   virtual TBounds WorkArea() const = 0;
   // All screens together (the virtual desktop).

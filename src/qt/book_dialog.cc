@@ -9,13 +9,9 @@
 #include <QMenu>
 #include <QVBoxLayout>
 
+#include "qt/qt_text.h"
+
 namespace lexivo {
-namespace {
-
-QString ToQ(const std::u16string& s) { return QString::fromStdU16String(s); }
-
-}  // namespace
-
 TBookDi::TBookDi(TBookmarks& bookmarks, QWidget* parent)
     : QDialog(parent, Qt::Tool), FBookmarks(bookmarks) {
   setWindowTitle(QStringLiteral("Bookmarks"));

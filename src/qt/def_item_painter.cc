@@ -3,10 +3,10 @@
 #include <QFontMetrics>
 #include <QString>
 
+#include "qt/qt_text.h"
+
 namespace lexivo {
 namespace {
-
-QString ToQ(const std::u16string& s) { return QString::fromStdU16String(s); }
 
 bool IsWordChar(QChar c) { return c.isLetterOrNumber() || c == u'\'' || c == u'-'; }
 

@@ -47,6 +47,10 @@ void TDefinitionsView::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::TextAntialiasing);
   PaintDefItems(painter, ItemList(), FFonts, palette(), event->rect(), FMarked);
+  if (ItemList().empty() && !EmptyHint.isEmpty()) {
+    painter.setPen(palette().color(QPalette::Disabled, QPalette::Text));
+    painter.drawText(rect().adjusted(12, 12, -12, -12), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, EmptyHint);
+  }
 }
 
 void TDefinitionsView::mousePressEvent(QMouseEvent* event) {

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include <QString>
 #include <QWidget>
 
 #include "qt/qt_font_metrics.h"
@@ -30,6 +31,8 @@ class TDefinitionsView : public QWidget {
   // The items to draw, and the height they take.
   std::function<const std::vector<TDefItem>&()> Items;
   std::function<int()> ContentHeight;
+  // Shown, greyed, while there are no items (an empty window says what to do).
+  QString EmptyHint;
 
   // A single click on an item whose action is LookUp, SelectSense, PlaySound or
   // ShowPronHelp.

@@ -2,6 +2,7 @@
 
 #include <QAbstractItemView>
 #include <QKeyEvent>
+#include <QSignalBlocker>
 
 namespace lexivo {
 
@@ -42,8 +43,30 @@ void TKeyWordEdit::keyPressEvent(QKeyEvent* event) {
   if (text.size() == 1 && OnKeyPress) OnKeyPress(text.at(0).unicode(), ctrl_or_alt);
 }
 
+bool TKeyWordEdit::event(QEvent* event) {
+  if (event->type() == QEvent::ShortcutOverride) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const Qt::KeyboardModifiers mods = key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
+    const int k = key->key();
+    const bool letter = k >= Qt::Key_A && k <= Qt::Key_Z;
+    const bool editing = k == Qt::Key_A || k == Qt::Key_C || k == Qt::Key_V || k == Qt::Key_X || k == Qt::Key_Y ||
+                         k == Qt::Key_Z;
+    if ((mods & Qt::ControlModifier) && !(mods & Qt::AltModifier) && letter && !editing) {
+      event->ignore();  // not taken: the shortcut runs
+      return false;
+    }
+  }
+  return QLineEdit::event(event);
+}
+
 void TKeyWordEdit::focusOutEvent(QFocusEvent* event) {
-  QLineEdit::focusOutEvent(event);
+  {
+    // Leaving the field says nothing to the combo box: it would take it as picking the
+    // history entry equal to the text, and the window would look the word up again (the
+    // click that moved the focus would then land on a rebuilt window and be lost).
+    const QSignalBlocker quiet(this);
+    QLineEdit::focusOutEvent(event);
+  }
   if (OnFocusOut) OnFocusOut();
 }
 
@@ -72,6 +95,17 @@ void TKeyWordBox::showPopup() {
 void TKeyWordBox::hidePopup() {
   FDroppedDown = false;
   QComboBox::hidePopup();
+}
+
+void TKeyWordBox::keyPressEvent(QKeyEvent* event) {
+  const bool alt = event->modifiers() & Qt::AltModifier;
+  const int k = event->key();
+  const bool opens_list = k == Qt::Key_F4 || (alt && (k == Qt::Key_Down || k == Qt::Key_Up));
+  if (opens_list || FDroppedDown) {
+    QComboBox::keyPressEvent(event);
+    return;
+  }
+  FEdit->Key(event);
 }
 
 bool TKeyWordBox::eventFilter(QObject* watched, QEvent* event) {

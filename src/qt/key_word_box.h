@@ -6,7 +6,8 @@
 // definitions); a key it does not take is edited as usual and then, when it typed a
 // character, reported to OnKeyPress. Focus loss is reported to OnFocusOut.
 //
-// TKeyWordBox is the combo box: the platform's own completion is off, the text is at
+// TKeyWordBox is the combo box (it has the focus for its field): the keys reach the
+// field, Alt+Down and F4 open the history; the platform's own completion is off, the text is at
 // most 255 characters, typed text is never added to the list by the box itself (the
 // window keeps the history), and it tells whether its list is dropped down.
 //
@@ -36,7 +37,13 @@ class TKeyWordEdit : public QLineEdit {
   std::function<void()> OnEnter;
   std::function<void()> OnFocusOut;
 
+  // A key that reached the combo box, which has the focus for the field.
+  void Key(QKeyEvent* event) { keyPressEvent(event); }
+
  protected:
+  // The window's Ctrl shortcuts (Ctrl+D: add a bookmark, ...) win over the field's own
+  // bindings; the field keeps the editing ones (Ctrl+A, C, V, X, Y, Z, the arrows).
+  bool event(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
 };
@@ -58,6 +65,9 @@ class TKeyWordBox : public QComboBox {
   void hidePopup() override;
 
  protected:
+  // Every key but those that open the history list goes to the edit field first (the
+  // box itself would step through the history on Up and Down, replacing the text).
+  void keyPressEvent(QKeyEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:

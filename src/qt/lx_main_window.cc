@@ -4,6 +4,7 @@
 #include <exception>
 #include <optional>
 #include <random>
+#include <vector>
 
 #include <QAction>
 #include <QActionGroup>
@@ -34,12 +35,13 @@
 
 #include "lexical/errors.h"
 #include "engine/index_lookup.h"
-#include "platform/linux/hunspell_spell_checker.h"
 #include "util/text.h"
 #include "window/window_settings.h"
 
+#include "qt/help_viewer.h"
 #include "qt/pref_dialog.h"
 #include "qt/word_list_delegate.h"
+#include "qt/qt_text.h"
 #include "window/bookmarks_view.h"
 
 #ifndef LEXIVO_VERSION
@@ -48,8 +50,6 @@
 
 namespace lexivo {
 namespace {
-
-QString ToQ(std::u16string_view s) { return QString::fromUtf16(s.data(), static_cast<qsizetype>(s.size())); }
 
 QPushButton* MakeButton(const QString& caption, const QString& hint, QWidget* parent) {
   auto* b = new QPushButton(caption, parent);
@@ -94,7 +94,8 @@ std::filesystem::path BookmarksFolder(const TTheDi& form) {
 
 }  // namespace
 
-TLxMainWindow::TLxMainWindow(TWindowEnvironment environment, QWidget* parent) : QWidget(parent, Qt::Window) {
+TLxMainWindow::TLxMainWindow(TWindowEnvironment environment, TSpellCheckerFactory make_spell_checker, QWidget* parent)
+    : QWidget(parent, Qt::Window), FMakeSpellChecker(std::move(make_spell_checker)) {
   setWindowTitle(QStringLiteral("Lexivo"));
   setWindowIcon(QIcon::fromTheme(QStringLiteral("lexivo")));
   // The panel draws in the window's font; the layout is measured in the same fonts.
@@ -103,7 +104,7 @@ TLxMainWindow::TLxMainWindow(TWindowEnvironment environment, QWidget* parent) : 
   FControls = std::make_unique<TQtWindowControls>(W);
   FShell = std::make_unique<TQtWindowShell>(TQtShellWidgets{this, FSplitter, W.CopyButton});
   resize(640, 720);
-  FSplitter->setSizes({350, 450});
+  FSplitter->setSizes({450, 300});
   // Reads the settings and finds the database; throws ELxAbort (the widgets go with
   // this object's QWidget base).
   FForm = std::make_unique<TTheDi>(*FControls, *FFonts, *FShell, std::move(environment));
@@ -112,7 +113,7 @@ TLxMainWindow::TLxMainWindow(TWindowEnvironment environment, QWidget* parent) : 
   FForm->SuggestionFlow().SetSpellChecker([this]() -> TSpellChecker* {
     if (!FSpellCheckerTried) {
       FSpellCheckerTried = true;
-      FSpellChecker = CreateSpellChecker(FForm->UsageFilter().EnglishLanguage() == TWordUsage::EngUS);
+      if (FMakeSpellChecker) FSpellChecker = FMakeSpellChecker(FForm->UsageFilter().EnglishLanguage() == TWordUsage::EngUS);
     }
     return FSpellChecker.get();
   });
@@ -120,6 +121,9 @@ TLxMainWindow::TLxMainWindow(TWindowEnvironment environment, QWidget* parent) : 
   FDefsView->Items = [this]() -> const std::vector<TDefItem>& { return FForm->Definitions().Items; };
   FDefsView->ContentHeight = [this] { return FForm->Definitions().Height; };
   FInfoView->Items = [this]() -> const std::vector<TDefItem>& { return FForm->Definitions().Info.Items; };
+  FDefsView->EmptyHint = QStringLiteral(
+      "Type a word in the box above and press Enter.\n\nWhile you type, a list of matching words drops down: "
+      "pick one with the arrow keys and Enter. F1 shows the help.");
   FInfoView->ContentHeight = [this] { return FForm->Definitions().Info.Height; };
   BuildMenus();
   Connect();
@@ -152,12 +156,7 @@ TLxMainWindow::~TLxMainWindow() {
   FAudio.reset();
   FShell.reset();
   FControls.reset();
-  if (QWindow* handle = windowHandle(); handle && handle->transientParent() &&
-                                        handle->transientParent()->property("lexivoForeign").toBool()) {
-    QWindow* foreign = handle->transientParent();
-    handle->setTransientParent(nullptr);
-    delete foreign;
-  }
+  if (QWindow* handle = windowHandle(); handle && FHostParent) handle->setTransientParent(nullptr);
 }
 
 void TLxMainWindow::BuildWidgets() {
@@ -186,6 +185,8 @@ void TLxMainWindow::BuildWidgets() {
                      static_cast<QWidget*>(W.XRefBut)})
     edit_row->addWidget(w);
   top->addLayout(edit_row);
+  // No other dictionary programs can be called in this version: the button stays away.
+  W.XRefBut->hide();
 
   FSplitter = new QSplitter(Qt::Vertical, this);
   FSplitter->setChildrenCollapsible(false);
@@ -204,6 +205,9 @@ void TLxMainWindow::BuildWidgets() {
   defs_layout->addWidget(FInfoView);
   W.DefPanel->setWidget(FDefsView);
   top->addWidget(FSplitter, 1);
+  // A taller window gives its new height to the definitions; the word list keeps its own.
+  FSplitter->setStretchFactor(0, 1);
+  FSplitter->setStretchFactor(1, 0);
 
   auto* relations_pane = new QWidget(FSplitter);
   auto* relations_layout = new QVBoxLayout(relations_pane);
@@ -235,7 +239,7 @@ void TLxMainWindow::BuildWidgets() {
   W.SpellPanel = new QWidget(relations_pane);
   auto* spell = new QHBoxLayout(W.SpellPanel);
   spell->setContentsMargins(0, 0, 0, 0);
-  FSpellBut = MakeButton(QStringLiteral("&Spelling"), QStringLiteral("Corrections of the word's spelling"), W.SpellPanel);
+  FSpellBut = MakeButton(QStringLiteral("Spellin&g"), QStringLiteral("Corrections of the word's spelling"), W.SpellPanel);
   spell->addWidget(FSpellBut);
   tab_row->addWidget(W.SpellPanel);
   relations_layout->addLayout(tab_row);
@@ -263,26 +267,55 @@ void TLxMainWindow::BuildWidgets() {
   bottom->addWidget(W.CopyButton);
   bottom->addWidget(FCloseButton);
   top->addWidget(W.BottomPanel);
+
+  // Tab walks the window in reading order: the edit box, the definitions, the relation
+  // tabs, the word list, the bottom buttons, then the buttons of the edit row. Buttons
+  // take the focus from the keyboard only: a click leaves it where the user types.
+  for (QPushButton* b : {W.PreviousBut, W.ForwardBut, W.SearchButton, W.SpeechBut, W.XRefBut, W.DownBut, W.Plus,
+                         W.Minus, FSpellBut, W.CopyButton, FCloseButton})
+    b->setFocusPolicy(Qt::TabFocus);
+  W.DefPanel->setFocusPolicy(Qt::StrongFocus);
+  W.ViewTabs->setFocusPolicy(Qt::TabFocus);
+  const std::vector<QWidget*> order{W.KeyWord,    W.DefPanel,    W.ViewTabs,    W.Plus,         W.Minus,
+                                    FSpellBut,    W.Synonyms,    W.CopyButton,  FCloseButton,   W.PreviousBut,
+                                    W.ForwardBut, W.SearchButton, W.SpeechBut,  W.XRefBut,      W.DownBut};
+  for (size_t i = 1; i < order.size(); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
 }
 
-void TLxMainWindow::BuildMenus() {
-  const QString no_addons = QStringLiteral("Needs add-on dictionaries (not in this version)");
-  const QString no_web = QStringLiteral("Needs web references (not in this version)");
-  const QString no_programs = QStringLiteral("Needs other dictionary programs (not in this version)");
-  const QString no_resident = QStringLiteral("Needs desktop lookup and its hot key (not in this version)");
-  auto menu = [this](const QString& title) {
-    QMenu* m = FMenuBar->addMenu(title);
-    m->setToolTipsVisible(true);
-    // Opening a menu closes the type-ahead list.
-    QObject::connect(m, &QMenu::aboutToShow, this, [this] { FForm->KeyWordCombo().CloseSuggest(); });
-    return m;
-  };
+namespace {
 
-  FBookmarksMenu = menu(QStringLiteral("&Bookmarks"));
+const QString kNoAddons = QStringLiteral("Needs add-on dictionaries (not in this version)");
+const QString kNoWeb = QStringLiteral("Needs web references (not in this version)");
+const QString kNoPrograms = QStringLiteral("Needs other dictionary programs (not in this version)");
+const QString kNoResident = QStringLiteral("Needs desktop lookup and its hot key (not in this version)");
+
+}  // namespace
+
+void TLxMainWindow::BuildMenus() {
+  BuildBookmarksMenu();
+  BuildCopyMenu();
+  BuildViewMenu();
+  BuildOptionsMenu();
+  BuildHelpMenu();
+  BuildShortcuts();
+}
+
+QMenu* TLxMainWindow::AddMenu(const QString& title) {
+  QMenu* m = FMenuBar->addMenu(title);
+  m->setToolTipsVisible(true);
+  // Opening a menu closes the type-ahead list.
+  QObject::connect(m, &QMenu::aboutToShow, this, [this] { FForm->KeyWordCombo().CloseSuggest(); });
+  return m;
+}
+
+void TLxMainWindow::BuildBookmarksMenu() {
+  FBookmarksMenu = AddMenu(QStringLiteral("Boo&kmarks"));
   QObject::connect(FBookmarksMenu, &QMenu::aboutToShow, this, [this] { FillBookmarksMenu(); });
   FillBookmarksMenu();
+}
 
-  QMenu* copy = menu(QStringLiteral("&Copy"));
+void TLxMainWindow::BuildCopyMenu() {
+  QMenu* copy = AddMenu(QStringLiteral("Co&py"));
   QAction* selected_word = copy->addAction(QStringLiteral("Selected word"));
   QObject::connect(copy, &QMenu::aboutToShow, this,
                    [this, selected_word] { selected_word->setEnabled(!FForm->GetSelectedText().empty()); });
@@ -290,19 +323,23 @@ void TLxMainWindow::BuildMenus() {
     const std::u16string text = FForm->GetSelectedText();
     if (!text.empty()) FControls->SetClipboardText(text);
   });
+}
 
-  QMenu* view = menu(QStringLiteral("&View"));
+void TLxMainWindow::BuildViewMenu() {
+  QMenu* view = AddMenu(QStringLiteral("&View"));
   QAction* random = view->addAction(QStringLiteral("Random word"));
   random->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
   QObject::connect(random, &QAction::triggered, this, [this] { RandomWord(); });
-  AddPending(view, QStringLiteral("Show index list"), no_addons)->setVisible(false);
-  AddPending(view, QStringLiteral("In web browser..."), no_web);
+  AddPending(view, QStringLiteral("Show index list"), kNoAddons)->setVisible(false);
+  AddPending(view, QStringLiteral("In web browser..."), kNoWeb);
+}
 
-  QMenu* options = menu(QStringLiteral("&Options"));
+void TLxMainWindow::BuildOptionsMenu() {
+  QMenu* options = AddMenu(QStringLiteral("&Options"));
   QMenu* xref = options->addMenu(QStringLiteral("X-References"));
   xref->setToolTipsVisible(true);
-  AddPending(xref, QStringLiteral("Detect installed dictionaries"), no_programs);
-  AddPending(xref, QStringLiteral("Set default web references"), no_web);
+  AddPending(xref, QStringLiteral("Detect installed dictionaries"), kNoPrograms);
+  AddPending(xref, QStringLiteral("Set default web references"), kNoWeb);
   QAction* font = options->addAction(QStringLiteral("Font..."));
   QObject::connect(font, &QAction::triggered, this, [this] { ChooseFont(); });
   QMenu* basic = options->addMenu(QStringLiteral("Lexivo Basic English"));
@@ -340,14 +377,16 @@ void TLxMainWindow::BuildMenus() {
   });
   UpdateBasicMenu();
   // The hot key belongs to the desktop-lookup resident: shown only there.
-  AddPending(options, QStringLiteral("HotKey..."), no_resident)->setVisible(false);
+  AddPending(options, QStringLiteral("HotKey..."), kNoResident)->setVisible(false);
   QAction* preferences = options->addAction(QStringLiteral("Preferences..."));
   QObject::connect(preferences, &QAction::triggered, this, [this] { ShowPreferences(); });
   FStayOnTopAction = options->addAction(QStringLiteral("Stay on top"));
   FStayOnTopAction->setCheckable(true);
   QObject::connect(FStayOnTopAction, &QAction::triggered, this, [this](bool on) { SetStayOnTop(on); });
+}
 
-  QMenu* help = menu(QStringLiteral("&Help"));
+void TLxMainWindow::BuildHelpMenu() {
+  QMenu* help = AddMenu(QStringLiteral("&Help"));
   QAction* contents = help->addAction(QStringLiteral("Contents"));
   contents->setShortcut(QKeySequence(Qt::Key_F1));
   QObject::connect(contents, &QAction::triggered, this, [this] { ShowHelp(); });
@@ -363,8 +402,10 @@ void TLxMainWindow::BuildMenus() {
   FReportAction = help->addAction(QStringLiteral("Report a dictionary database error..."));
   FReportAction->setVisible(FForm->ReportErrorAddress().has_value());
   QObject::connect(FReportAction, &QAction::triggered, this, [this] { ReportError(); });
+}
 
-  // Shortcuts without a menu item.
+// Shortcuts without a menu item.
+void TLxMainWindow::BuildShortcuts() {
   auto* say = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), this);
   QObject::connect(say, &QShortcut::activated, this, [this] {
     if (W.SpeechBut->isEnabled() && W.SpeechBut->isVisible()) Run([this] { FForm->SpeechButClick(); });
@@ -384,28 +425,35 @@ void TLxMainWindow::BuildMenus() {
 
 void TLxMainWindow::FillBookmarksMenu() {
   QMenu* m = FBookmarksMenu;
-  m->clear();
-  const TBookmarksMenu state = FBookmarks->BookmarksMenu(FControls->KeyWordText());
-  QAction* add = m->addAction(QStringLiteral("Add"));
-  add->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
-  add->setEnabled(state.AddEnabled);
-  QObject::connect(add, &QAction::triggered, this, [this] {
-    const std::u16string word = Trim(FControls->KeyWordText());
-    Run([this, &word] { FBookmarks->Add(word); });
-    if (FBookDi) FBookDi->Refill();
-  });
-  QAction* random = m->addAction(QStringLiteral("Random"));
-  random->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_B));
-  random->setEnabled(state.RandomEnabled);
-  QObject::connect(random, &QAction::triggered, this, [this] {
-    static std::mt19937 engine{std::random_device{}()};
-    const std::optional<std::u16string> word = FBookmarks->RandomBookmark(FForm->LookupText(), engine());
-    if (word) Run([this, &word] { FForm->SetLookupWord(*word); });
-  });
-  QAction* view = m->addAction(QStringLiteral("View"));
-  view->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_B));
-  view->setEnabled(state.RandomEnabled);
-  QObject::connect(view, &QAction::triggered, this, [this] { ShowBookmarks(); });
+  if (!FAddBookmark) {
+    // The three commands stay (their shortcuts work while the menu is closed); the
+    // bookmarks after them are made anew each time the menu opens.
+    FAddBookmark = m->addAction(QStringLiteral("Add"));
+    FAddBookmark->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
+    QObject::connect(FAddBookmark, &QAction::triggered, this, [this] {
+      const std::u16string word = Trim(FControls->KeyWordText());
+      if (word.empty()) return;
+      Run([this, &word] { FBookmarks->Add(word); });
+      if (FBookDi) FBookDi->Refill();
+      UpdateBookmarkCommands();
+    });
+    FRandomBookmark = m->addAction(QStringLiteral("Random"));
+    FRandomBookmark->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_B));
+    QObject::connect(FRandomBookmark, &QAction::triggered, this, [this] {
+      static std::mt19937 engine{std::random_device{}()};
+      const std::optional<std::u16string> word = FBookmarks->RandomBookmark(FForm->LookupText(), engine());
+      if (word) Run([this, &word] { FForm->SetLookupWord(*word); });
+    });
+    FViewBookmarks = m->addAction(QStringLiteral("View"));
+    FViewBookmarks->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_B));
+    QObject::connect(FViewBookmarks, &QAction::triggered, this, [this] { ShowBookmarks(); });
+  }
+  const QList<QAction*> actions = m->actions();
+  for (qsizetype i = 3; i < actions.size(); ++i) {
+    m->removeAction(actions[i]);
+    actions[i]->deleteLater();
+  }
+  const TBookmarksMenu state = UpdateBookmarkCommands();
   bool separated = false;
   for (const std::optional<std::u16string>& item : state.Items) {
     if (!item) continue;
@@ -420,43 +468,26 @@ void TLxMainWindow::FillBookmarksMenu() {
     QAction* dots = m->addAction(QStringLiteral("  ..."));
     QObject::connect(dots, &QAction::triggered, this, [this] { ShowBookmarks(); });
   }
-  if (!FBookmarks->LoadError().empty()) add->setToolTip(QString::fromStdString(FBookmarks->LoadError()));
+}
+
+TBookmarksMenu TLxMainWindow::UpdateBookmarkCommands() {
+  TBookmarksMenu state = FBookmarks->BookmarksMenu(FControls->KeyWordText());
+  FAddBookmark->setEnabled(state.AddEnabled);
+  FRandomBookmark->setEnabled(state.RandomEnabled);
+  FViewBookmarks->setEnabled(state.RandomEnabled);
+  FAddBookmark->setToolTip(QString::fromStdString(FBookmarks->LoadError()));
+  return state;
 }
 
 void TLxMainWindow::RandomWord() {
-  static std::mt19937 engine{std::random_device{}()};
-  Run([this] {
-    std::u16string word;
-    {
-      TLxDatabase& db = FForm->LxDatabase();
-      TDataFileOpen open(db);
-      if (!db.Initialised()) db.InitDatabase();
-      TIndexLookup& index = db.IndexLookup();
-      const std::vector<std::u16string> keys = index.IndexStrings();
-      // A random bucket, then up to 21 of its entries; the first one the usage filter
-      // shows is the word. Give up after many buckets (a filter that hides everything).
-      for (int bucket_try = 0; word.empty() && !keys.empty() && bucket_try < 200; ++bucket_try) {
-        const std::u16string& key = keys[engine() % keys.size()];
-        if (!index.ReadIndexDiskRec(key)) continue;
-        const TIndexDiskRec& rec = index.DiskRec();
-        for (int i = 0; i < 21 && rec.Count() > 0; ++i) {
-          const TIndexRec& entry = rec.IndexRec(static_cast<int>(engine() % static_cast<unsigned>(rec.Count())));
-          if (FForm->UsageFilter().WordVisible(entry.WordUsage)) {
-            word = entry.Word;
-            break;
-          }
-        }
-      }
-    }
-    if (!word.empty()) FForm->SetLookupWord(word);
-  });
+  Run([this] { FForm->RandomWord(std::random_device{}()); });
 }
 
-QMenu* TLxMainWindow::BuildSpellingMenu() {
+std::unique_ptr<QMenu> TLxMainWindow::BuildSpellingMenu() {
   std::optional<std::vector<std::u16string>> items;
   Run([this, &items] { items = FForm->SpellingMenu(); });
   if (!items) return nullptr;
-  auto* menu = new QMenu(this);
+  auto menu = std::make_unique<QMenu>(this);
   for (const std::u16string& item : *items) {
     // "&" in a word is shown, not taken as an accelerator.
     QAction* a = menu->addAction(ToQ(item).replace(QLatin1Char('&'), QStringLiteral("&&")));
@@ -466,8 +497,8 @@ QMenu* TLxMainWindow::BuildSpellingMenu() {
   return menu;
 }
 
-QMenu* TLxMainWindow::BuildKeyWordMenu() {
-  auto* menu = new QMenu(this);
+std::unique_ptr<QMenu> TLxMainWindow::BuildKeyWordMenu() {
+  auto menu = std::make_unique<QMenu>(this);
   QAction* copy = menu->addAction(QStringLiteral("Copy"));
   QObject::connect(copy, &QAction::triggered, this, [this] { FForm->CopyKeyWord(); });
   QAction* paste = menu->addAction(QStringLiteral("Paste"));
@@ -479,10 +510,7 @@ QMenu* TLxMainWindow::BuildKeyWordMenu() {
   return menu;
 }
 
-void TLxMainWindow::KeyWordMenu(QPoint global) {
-  std::unique_ptr<QMenu> menu(BuildKeyWordMenu());
-  menu->exec(global);
-}
+void TLxMainWindow::KeyWordMenu(QPoint global) { BuildKeyWordMenu()->exec(global); }
 
 void TLxMainWindow::UpdateBasicMenu() {
   FBoldBasicAction->setChecked(FForm->Settings().BasicBold);
@@ -506,8 +534,7 @@ void TLxMainWindow::ChooseBasicFile() {
   if (OnChooseBasicFile) {
     chosen = OnChooseBasicFile(current);
   } else {
-    const bool on_top = FShell->StayOnTop();
-    if (on_top) FShell->SetStayOnTop(false);
+    const TStayOnTopPause pause(*FShell);
     QFileDialog dialog(this, QStringLiteral("Basic word list"));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
@@ -515,7 +542,6 @@ void TLxMainWindow::ChooseBasicFile() {
     dialog.setDefaultSuffix(QStringLiteral("txt"));
     if (!current.isEmpty()) dialog.selectFile(current);
     if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) chosen = dialog.selectedFiles().first();
-    if (on_top) FShell->SetStayOnTop(true);
   }
   if (chosen.isEmpty()) {
     UpdateBasicMenu();  // the radio item goes back to the list in use
@@ -577,11 +603,12 @@ void TLxMainWindow::ApplyFont() {
 void TLxMainWindow::ChooseFont() {
   const TWindowSettings& settings = FForm->Settings();
   QFont current = FFonts->Font(TTextStyle{});
-  const bool on_top = FShell->StayOnTop();
-  if (on_top) FShell->SetStayOnTop(false);
   bool ok = false;
-  const QFont chosen = QFontDialog::getFont(&ok, current, this, QStringLiteral("Font"));
-  if (on_top) FShell->SetStayOnTop(true);
+  QFont chosen;
+  {
+    const TStayOnTopPause pause(*FShell);
+    chosen = QFontDialog::getFont(&ok, current, this, QStringLiteral("Font"));
+  }
   if (!ok) return;
   TWindowSettings changed = settings;
   changed.FontName = chosen.family().toStdU16String();
@@ -594,12 +621,14 @@ void TLxMainWindow::ShowPreferences() {
   TPreferences current;
   current.Window = FForm->Settings();
   const TPrefContext context{false, FForm->UseIniFile()};
-  // The dialog stays above the window when the window stays above others.
-  const bool on_top = FShell->StayOnTop();
-  if (on_top) FShell->SetStayOnTop(false);
-  const std::optional<TPreferences> edited =
-      TPrefDi::Edit(this, current, context, [this](int32_t) { ShowHelp(); });
-  if (on_top && !edited) FShell->SetStayOnTop(true);
+  std::optional<TPreferences> edited;
+  {
+    // The dialog stays above the window when the window stays above others; an edit
+    // sets the option itself.
+    TStayOnTopPause pause(*FShell);
+    edited = TPrefDi::Edit(this, current, context, [this](int32_t) { ShowHelp(); });
+    if (edited) pause.Dismiss();
+  }
   if (edited) Run([this, &edited] { FForm->ChangeSettings(edited->Window); });
   FStayOnTopAction->setChecked(FForm->Settings().OnTop);
 }
@@ -612,27 +641,30 @@ void TLxMainWindow::SetStayOnTop(bool on_top) {
 }
 
 void TLxMainWindow::ShowHelp() {
-  QStringList candidates;
-  if (!HelpFile.isEmpty()) candidates << HelpFile;
-  const QString exe_dir = QCoreApplication::applicationDirPath();
-  candidates << exe_dir + QStringLiteral("/../share/doc/lexivo/help/index.html")
-             << QStringLiteral("/usr/share/doc/lexivo/help/index.html");
-#ifdef LEXIVO_SOURCE_DIR
-  candidates << QStringLiteral(LEXIVO_SOURCE_DIR "/docs/help/index.html");
-#endif
+  const QStringList candidates = HelpCandidates(HelpFile);
   for (const QString& file : candidates) {
     if (!QFileInfo(file).isFile()) continue;
-    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath())))
-      ShowError(QStringLiteral("Could not open the help file %1: no program to show it was found.").arg(file));
+    if (!FHelp) {
+      FHelp = new THelpViewer(file, this);
+      FHelp->setAttribute(Qt::WA_DeleteOnClose);
+      FHelp->setWindowFlag(Qt::WindowStaysOnTopHint, FShell->StayOnTop());
+    }
+    FHelp->show();
+    FHelp->raise();
+    FHelp->activateWindow();
     return;
   }
-  ShowError(QStringLiteral("The help file was not found (looked for %1).").arg(candidates.join(QStringLiteral(", "))));
+  ShowError(QStringLiteral("The help was not found (looked for %1).").arg(candidates.join(QStringLiteral(", "))));
 }
 
 void TLxMainWindow::ShowAbout() {
   QMessageBox::about(this, QStringLiteral("About Lexivo"),
                      QStringLiteral("<b>Lexivo</b> %1<br>An English dictionary and thesaurus.<br><br>"
-                                    "Database: %2")
+                                    "Database: %2<br><br>"
+                                    "The definitions, examples and relations come from WordNet 3.0, "
+                                    "copyright 2006 by Princeton University, used under the WordNet licence "
+                                    "(wordnet.princeton.edu/license-and-commercial-use). Pronunciations from the "
+                                    "CMU Pronouncing Dictionary; word lists from SCOWL (Kevin Atkinson).")
                          .arg(QStringLiteral(LEXIVO_VERSION), ToQ(FForm->DatabaseFile()).toHtmlEscaped()));
 }
 
@@ -642,7 +674,10 @@ void TLxMainWindow::Connect() {
   TKeyWordEdit* edit = W.KeyWord->Edit();
 
   // Every change of the text, typed or set, as the logic expects.
-  QObject::connect(edit, &QLineEdit::textChanged, this, [&form] { form.KeyWordChange(); });
+  QObject::connect(edit, &QLineEdit::textChanged, this, [this, &form] {
+    form.KeyWordChange();
+    UpdateBookmarkCommands();  // Ctrl+D works for the word now in the box
+  });
   edit->OnKeyDown = [this](TEditKey key, bool ctrl) {
     bool consumed = false;
     Run([&] { consumed = FForm->KeyWordKeyDown(key, ctrl); });
@@ -664,7 +699,7 @@ void TLxMainWindow::Connect() {
   QObject::connect(W.Plus, &QPushButton::clicked, this, [this] { Run([this] { FForm->ChangeOrder(1); }); });
   QObject::connect(W.Minus, &QPushButton::clicked, this, [this] { Run([this] { FForm->ChangeOrder(-1); }); });
   QObject::connect(FSpellBut, &QPushButton::clicked, this, [this] {
-    std::unique_ptr<QMenu> menu(BuildSpellingMenu());
+    const std::unique_ptr<QMenu> menu = BuildSpellingMenu();
     if (menu) menu->exec(FSpellBut->mapToGlobal(QPoint(0, FSpellBut->height())));
   });
   edit->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -690,7 +725,9 @@ void TLxMainWindow::Connect() {
   QObject::connect(W.Synonyms, &QListWidget::itemDoubleClicked, this,
                    [this] { Run([this] { FForm->SynonymsDblClick(); }); });
   W.Synonyms->installEventFilter(this);
-  W.DefPanel->installEventFilter(this);
+  // The viewport, not the scroll area: the area resizes its viewport only after its own
+  // resize event, and the panel is laid out for the viewport's new width.
+  W.DefPanel->viewport()->installEventFilter(this);
 
   controls.OnMessage = [this](uint32_t msg) { Run([this, msg] { FForm->HandleMessage(msg); }); };
   FShell->OnMessage = [this](uint32_t msg) { Run([this, msg] { FForm->HandleMessage(msg); }); };
@@ -768,12 +805,10 @@ void TLxMainWindow::SetParentWindowId(uintptr_t xid) {
   winId();  // the window needs its native handle to be transient for another
   QWindow* handle = windowHandle();
   if (!handle) return;
-  QWindow* parent = QWindow::fromWinId(static_cast<WId>(xid));
+  std::unique_ptr<QWindow> parent(QWindow::fromWinId(static_cast<WId>(xid)));
   if (!parent) return;
-  parent->setProperty("lexivoForeign", true);
-  QWindow* old = handle->transientParent();
-  handle->setTransientParent(parent);
-  if (old && old->property("lexivoForeign").toBool()) delete old;
+  handle->setTransientParent(parent.get());
+  FHostParent = std::move(parent);  // the previous host's window goes
 }
 
 void TLxMainWindow::ItemClicked(const std::vector<TDefItem>& items, int item) {
@@ -857,7 +892,7 @@ bool TLxMainWindow::eventFilter(QObject* watched, QEvent* event) {
     // window's keys and buttons act only when consumed, so asking again is harmless.
     if (static_cast<QWidget*>(watched)->window() == this && WindowWideEvent(event)) return true;
   }
-  if (watched == W.DefPanel && type == QEvent::Resize) {
+  if (watched == W.DefPanel->viewport() && type == QEvent::Resize) {
     Run([this] { FForm->DefsResize(); });
     return false;
   }

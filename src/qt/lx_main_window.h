@@ -32,6 +32,7 @@
 
 #include "qt/book_dialog.h"
 #include "qt/definitions_view.h"
+#include "qt/help_viewer.h"
 #include "qt/qt_audio_output.h"
 #include "qt/qt_font_metrics.h"
 #include "qt/qt_window_controls.h"
@@ -42,15 +43,22 @@
 
 class QEventLoop;
 class QMenu;
+class QWindow;
 
 namespace lexivo {
+
+// Makes the desktop's spell checker, for US English or not; null when there is none.
+using TSpellCheckerFactory = std::function<std::unique_ptr<TSpellChecker>(bool us_english)>;
 
 class TLxMainWindow : public QWidget {
  public:
   // Builds the window and its logic: the settings are read and the database is found
   // (the search of `environment`, else the settings' file, else the user's choice).
   // Throws ELxAbort when there is no database; the user has been told.
-  explicit TLxMainWindow(TWindowEnvironment environment, QWidget* parent = nullptr);
+  // `make_spell_checker` makes the desktop's spell checker (for US English or not) on the
+  // first word not found; without it the suggestions do without one.
+  explicit TLxMainWindow(TWindowEnvironment environment, TSpellCheckerFactory make_spell_checker = {},
+                         QWidget* parent = nullptr);
   // Runs FormDestroy (the settings are written) before the widgets go.
   ~TLxMainWindow() override;
   TLxMainWindow(const TLxMainWindow&) = delete;
@@ -86,10 +94,10 @@ class TLxMainWindow : public QWidget {
 
   // The commands of the menus and buttons, as the user reaches them (also for tests).
   // The spelling menu as built for the word on show (not shown); null while the
-  // spelling panel is hidden. The caller owns it.
-  QMenu* BuildSpellingMenu();
-  // The edit box's menu ("Copy", "Paste"), built as when it opens. The caller owns it.
-  QMenu* BuildKeyWordMenu();
+  // spelling panel is hidden.
+  std::unique_ptr<QMenu> BuildSpellingMenu();
+  // The edit box's menu ("Copy", "Paste"), built as when it opens.
+  std::unique_ptr<QMenu> BuildKeyWordMenu();
   // Opens the bookmarks dialog beside the window (creating it on first use).
   void ShowBookmarks();
   // The basic-word choices of the options menu, as "Lexivo default", "Globish" and
@@ -106,6 +114,8 @@ class TLxMainWindow : public QWidget {
   // The help file that Help > Contents opens; empty: looked for beside the program and
   // in the installed documentation.
   QString HelpFile;
+  // The help window while it is open, else null.
+  THelpViewer* HelpViewer() const { return FHelp; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -120,6 +130,14 @@ class TLxMainWindow : public QWidget {
  private:
   void BuildWidgets();
   void BuildMenus();
+  // A menu of the menu bar; opening it closes the type-ahead list.
+  QMenu* AddMenu(const QString& title);
+  void BuildBookmarksMenu();
+  void BuildCopyMenu();
+  void BuildViewMenu();
+  void BuildOptionsMenu();
+  void BuildHelpMenu();
+  void BuildShortcuts();
   void Connect();
   // Runs one command of the window: reports a failure and updates the panels.
   template <typename F>
@@ -137,6 +155,8 @@ class TLxMainWindow : public QWidget {
   bool WindowWideEvent(QEvent* event);
   // The menu commands.
   void FillBookmarksMenu();
+  // Enables Add, Random and View for the word in the box and the bookmarks there are.
+  TBookmarksMenu UpdateBookmarkCommands();
   void RandomWord();
   void ChooseFont();
   void ShowPreferences();
@@ -156,6 +176,9 @@ class TLxMainWindow : public QWidget {
   TQtControlWidgets W;
   QMenuBar* FMenuBar = nullptr;
   QMenu* FBookmarksMenu = nullptr;
+  QAction* FAddBookmark = nullptr;
+  QAction* FRandomBookmark = nullptr;
+  QAction* FViewBookmarks = nullptr;
   QAction* FStayOnTopAction = nullptr;
   QAction* FBoldBasicAction = nullptr;
   QAction* FBasicLexivoAction = nullptr;
@@ -165,6 +188,7 @@ class TLxMainWindow : public QWidget {
   QAction* FReportAction = nullptr;
   QPushButton* FSpellBut = nullptr;
   QPointer<TBookDi> FBookDi;
+  QPointer<THelpViewer> FHelp;
   QSplitter* FSplitter = nullptr;
   QPushButton* FCloseButton = nullptr;
   TDefinitionsView* FDefsView = nullptr;
@@ -175,7 +199,8 @@ class TLxMainWindow : public QWidget {
   std::unique_ptr<TQtAudioOutput> FAudio;
   std::unique_ptr<TTheDi> FForm;
   std::unique_ptr<TBookmarks> FBookmarks;
-  // The desktop's spell checker, started on the first word not found.
+  // The desktop's spell checker, made on the first word not found.
+  TSpellCheckerFactory FMakeSpellChecker;
   std::unique_ptr<TSpellChecker> FSpellChecker;
   bool FSpellCheckerTried = false;
   // The lookup the panel showed when it was last brought up to date: a new one starts
@@ -184,6 +209,8 @@ class TLxMainWindow : public QWidget {
   // The running RunModal loop, and where it finds the result.
   QEventLoop* FModalLoop = nullptr;
   TModalResult* FModalResult = nullptr;
+  // The host program's window this one is transient for (SetParentWindowId).
+  std::unique_ptr<QWindow> FHostParent;
 };
 
 }  // namespace lexivo

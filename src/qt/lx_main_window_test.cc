@@ -45,7 +45,10 @@ std::string DatabasePath(const std::string& which) {
 // database or options.
 class TSettingsStore {
  public:
-  TSettingsStore() {
+  TSettingsStore() { Reopen(); }
+  // The same store again for the next window (a window frees the store as it goes, as
+  // the program ends).
+  void Reopen() {
     FreeSettingData();
     const std::filesystem::path root = dir_.path().toStdString();
     InitSettingData(root, {root / "user", false}, {root / "machine", true});
@@ -463,7 +466,7 @@ TEST_P(MainWindowSession, SpellingMenu) {
   s.Search(QStringLiteral("q"));
   s.ClickTab(u"Nearest");
   ASSERT_FALSE(spell->isHidden());
-  std::unique_ptr<QMenu> menu(s.window.BuildSpellingMenu());
+  std::unique_ptr<QMenu> menu = s.window.BuildSpellingMenu();
   ASSERT_NE(menu, nullptr);
   EXPECT_EQ(ActionTexts(*menu), Texts{u"(no suggestions)"});
   EXPECT_FALSE(menu->actions()[0]->isEnabled());
@@ -473,7 +476,7 @@ TEST_P(MainWindowSession, SpellingMenu) {
   const std::u16string meant = real ? u"receive" : u"dog";
   s.Search(misspelt);
   ASSERT_FALSE(spell->isHidden());
-  menu.reset(s.window.BuildSpellingMenu());
+  menu = s.window.BuildSpellingMenu();
   ASSERT_NE(menu, nullptr);
   const Texts items = ActionTexts(*menu);
   ASSERT_TRUE(Has(items, meant)) << Utf16ToUtf8(items.empty() ? u"" : items[0]);
@@ -484,7 +487,7 @@ TEST_P(MainWindowSession, SpellingMenu) {
   EXPECT_EQ(s.Form().LookupText(), meant);
   EXPECT_TRUE(s.Edit()->hasFocus());
   EXPECT_TRUE(spell->isHidden());
-  EXPECT_EQ(s.window.BuildSpellingMenu(), nullptr);
+  EXPECT_FALSE(s.window.BuildSpellingMenu());
   EXPECT_TRUE(s.errors.empty()) << s.errors.front();
 }
 
@@ -495,7 +498,7 @@ TEST(MainWindowTest, KeyWordMenuCopyAndPaste) {
   QClipboard* clipboard = QGuiApplication::clipboard();
   clipboard->setText(QString(46, QLatin1Char(' ')) + QStringLiteral("house") + QString(29, QLatin1Char('y')));
   ASSERT_EQ(clipboard->text().size(), 80);
-  std::unique_ptr<QMenu> menu(s.window.BuildKeyWordMenu());
+  std::unique_ptr<QMenu> menu = s.window.BuildKeyWordMenu();
   ASSERT_EQ(ActionTexts(*menu), (Texts{u"Copy", u"Paste"}));
   QAction* paste = menu->actions()[1];
   ASSERT_TRUE(paste->isEnabled());
@@ -506,7 +509,7 @@ TEST(MainWindowTest, KeyWordMenuCopyAndPaste) {
   menu->actions()[0]->trigger();
   EXPECT_EQ(clipboard->text(), QStringLiteral("dog"));
   clipboard->clear();
-  menu.reset(s.window.BuildKeyWordMenu());
+  menu = s.window.BuildKeyWordMenu();
   EXPECT_FALSE(menu->actions()[1]->isEnabled());
   EXPECT_TRUE(s.errors.empty()) << s.errors.front();
 }
@@ -633,6 +636,258 @@ TEST(MainWindowTest, ReportCommandHiddenWithoutAReportAddress) {
   QAction* report = MenuItem(s, QStringLiteral("Help"), QStringLiteral("Report a dictionary database error..."));
   ASSERT_NE(report, nullptr);
   EXPECT_FALSE(report->isVisible());
+}
+
+// --- The window as a user drives it: keys go to the widget that has the focus, a click
+// moves the focus as the desktop does, and the window gets time between two actions to
+// run what they queued. ---
+
+// Time between two actions of a user: what they queued (a posted lookup) runs.
+void Pause() { QTest::qWait(60); }
+
+// A key pressed on the keyboard: it reaches the widget that has the focus, shortcuts
+// first.
+void Press(int key, Qt::KeyboardModifiers mods = {}) {
+  QWidget* target = QApplication::focusWidget();
+  ASSERT_NE(target, nullptr);
+  QTest::keyClick(target, static_cast<Qt::Key>(key), mods);
+  Pause();
+}
+
+void Click(QWidget* w, QPoint at = QPoint(), Qt::MouseButton button = Qt::LeftButton) {
+  QTest::mouseClick(w, button, {}, at.isNull() ? w->rect().center() : at);
+  Pause();
+}
+
+QPushButton* WordTypeButton(TSession& s, const QString& caption) {
+  for (QPushButton* b : s.window.Widgets().WordTypePanel->findChildren<QPushButton*>())
+    if (b->isVisible() && b->text() == caption) return b;
+  return nullptr;
+}
+
+// Down while the type-ahead list shows moves into the list; what the user typed stays
+// until a row is taken, and the history is never stepped through. Without the list, Up
+// and Down scroll the definitions.
+TEST(MainWindowUseTest, ArrowKeysWhileTyping) {
+  TSession s(testing::SharedSyntheticDbPath());
+  s.Search(QStringLiteral("house"));
+  s.Search(QStringLiteral("dog"));
+  Pause();
+  ASSERT_TRUE(s.window.Widgets().KeyWord->hasFocus());
+  s.Edit()->selectAll();
+  QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("goo"));
+  TQtWindowControls& controls = s.window.Controls();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return controls.SuggestShowing(); }, 5000));
+  Press(Qt::Key_Down);
+  EXPECT_TRUE(controls.SuggestShowing());
+  EXPECT_EQ(controls.SuggestList()->currentRow(), 0);
+  EXPECT_EQ(s.Edit()->text(), QStringLiteral("goo"));
+  EXPECT_EQ(s.Form().LookupText(), u"dog");
+  Press(Qt::Key_Up);  // from the first row: the list closes, the text stays as typed
+  EXPECT_FALSE(controls.SuggestShowing());
+  EXPECT_EQ(s.Edit()->text(), QStringLiteral("goo"));
+  Press(Qt::Key_Down);  // no list: the definitions scroll, the text stays
+  Press(Qt::Key_Down);
+  EXPECT_EQ(s.Edit()->text(), QStringLiteral("goo"));
+  EXPECT_EQ(s.Form().LookupText(), u"dog");
+  EXPECT_EQ(s.History(), (Texts{u"house", u"dog"}));
+  EXPECT_TRUE(s.errors.empty()) << s.errors.front();
+}
+
+// Every click acts, the first one after a lookup too: a click in the word list selects
+// the word and a double click looks it up; a click on another tab's word keeps that
+// tab; "+" goes one level further; a part-of-speech button filters at once; Copy copies
+// at once.
+TEST(MainWindowUseTest, EveryClickActs) {
+  TSession s(testing::SharedSyntheticDbPath());
+  s.Form().SetCopyButtonClickAction(TCopyButtonPressAction::cbpCopyClipboard);
+  s.Search(QStringLiteral("good"));
+  Pause();
+  ASSERT_FALSE(s.WordList().empty());
+  s.ClickWord(s.WordList().back());
+  Pause();
+  EXPECT_EQ(s.window.Controls().WordListSelected(), static_cast<int>(s.WordList().size()) - 1);
+  s.ClickTab(u"Antonyms");
+  Pause();
+  s.ClickWord(u"bad");
+  Pause();
+  EXPECT_EQ(s.CurrentTab(), u"Antonyms");
+  EXPECT_EQ(s.Form().GetSelectedText(), u"bad");
+  s.ClickWord(u"bad", true);
+  Pause();
+  EXPECT_EQ(s.Form().LookupText(), u"bad");
+
+  s.Search(QStringLiteral("dog"));
+  Pause();
+  s.ClickTab(u"Type of");
+  Pause();
+  const Texts level_one = s.WordList();
+  ASSERT_TRUE(s.window.Widgets().Plus->isEnabled());
+  Click(s.window.Widgets().Plus);
+  EXPECT_NE(s.WordList(), level_one);
+  EXPECT_TRUE(s.window.Widgets().Minus->isEnabled());
+  EXPECT_EQ(s.CurrentTab(), u"Type of");
+
+  s.Search(QStringLiteral("dog"));
+  Pause();
+  s.ClickTab(u"Synonyms");
+  Pause();
+  const Texts all = s.WordList();
+  QPushButton* verb = WordTypeButton(s, QStringLiteral("Ver&b"));
+  ASSERT_NE(verb, nullptr);
+  Click(verb);
+  EXPECT_TRUE(verb->isChecked());
+  EXPECT_NE(s.WordList(), all);
+  EXPECT_TRUE(Has(s.WordList(), u"chase"));
+  EXPECT_FALSE(Has(s.WordList(), u"domestic dog"));
+
+  s.Search(QStringLiteral("house"));
+  Pause();
+  QGuiApplication::clipboard()->setText(QStringLiteral("old"));
+  Click(s.window.Widgets().CopyButton);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("house"));
+  EXPECT_EQ(s.History(), (Texts{u"good", u"bad", u"dog", u"house"}));
+  EXPECT_TRUE(s.errors.empty()) << s.errors.front();
+}
+
+// Tab leaves the edit box for the definitions, the relation tabs, the word list and the
+// buttons; Down in the list moves its selection and leaves the edit box alone.
+TEST(MainWindowUseTest, TabReachesTheListTheTabsAndTheButtons) {
+  TSession s(testing::SharedSyntheticDbPath());
+  s.Search(QStringLiteral("dog"));
+  Pause();
+  std::vector<QWidget*> reached;
+  for (int i = 0; i < 12; ++i) {
+    Press(Qt::Key_Tab);
+    reached.push_back(QApplication::focusWidget());
+  }
+  const auto seen = [&](QWidget* w) { return std::find(reached.begin(), reached.end(), w) != reached.end(); };
+  EXPECT_TRUE(seen(s.window.Widgets().DefPanel));
+  EXPECT_TRUE(seen(s.window.Widgets().ViewTabs));
+  EXPECT_TRUE(seen(s.window.Widgets().Synonyms));
+  EXPECT_TRUE(seen(s.window.Widgets().CopyButton));
+  EXPECT_TRUE(seen(s.window.CloseButton()));
+  EXPECT_EQ(s.Form().LookupText(), u"dog");
+
+  s.window.Widgets().KeyWord->setFocus(Qt::TabFocusReason);
+  while (QApplication::focusWidget() != s.window.Widgets().Synonyms && reached.size() < 40) {
+    Press(Qt::Key_Tab);
+    reached.push_back(QApplication::focusWidget());
+  }
+  ASSERT_EQ(QApplication::focusWidget(), s.window.Widgets().Synonyms);
+  const int before = s.window.Widgets().Synonyms->currentRow();
+  Press(Qt::Key_Down);
+  EXPECT_EQ(s.window.Widgets().Synonyms->currentRow(), before + 1);
+  EXPECT_EQ(s.Edit()->text(), QStringLiteral("dog"));
+  EXPECT_EQ(s.Form().LookupText(), u"dog");
+  EXPECT_TRUE(s.errors.empty()) << s.errors.front();
+}
+
+// Ctrl+D in the edit box bookmarks the word (the box keeps its text); Alt+B presses the
+// Verb button, not a menu.
+TEST(MainWindowUseTest, CtrlDBookmarksAndAltBPressesVerb) {
+  TSession s(testing::SharedSyntheticDbPath());
+  TBookmarks& marks = s.window.Bookmarks();
+  marks.LoadBookmarks();
+  while (!marks.Items().empty()) marks.Delete(0);
+  s.Search(QStringLiteral("dog"));
+  Pause();
+  Press(Qt::Key_D, Qt::ControlModifier);
+  EXPECT_EQ(s.Edit()->text(), QStringLiteral("dog"));
+  ASSERT_EQ(marks.Items().size(), 1u);
+  EXPECT_EQ(marks.Items()[0].Word, u"dog");
+  QPushButton* verb = WordTypeButton(s, QStringLiteral("Ver&b"));
+  ASSERT_NE(verb, nullptr);
+  Press(Qt::Key_B, Qt::AltModifier);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return verb->isChecked(); }, 1000));
+  EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+  EXPECT_TRUE(s.errors.empty()) << s.errors.front();
+}
+
+// F1 shows the help inside the program, no web browser needed; an empty window says
+// what to do.
+TEST(MainWindowUseTest, HelpOpensInTheWindowsOwnViewer) {
+  TSession s(testing::SharedSyntheticDbPath());
+  EXPECT_FALSE(s.window.DefinitionsView()->EmptyHint.isEmpty());
+  EXPECT_GT(s.Ink(), 0) << "the empty window shows its hint";
+  Press(Qt::Key_F1);
+  ASSERT_NE(s.window.HelpViewer(), nullptr);
+  EXPECT_TRUE(s.window.HelpViewer()->isVisible());
+  EXPECT_TRUE(s.window.HelpViewer()->Browser()->toPlainText().contains(QStringLiteral("Looking words up")));
+  EXPECT_TRUE(s.errors.empty()) << s.errors.front();
+  s.window.HelpViewer()->close();
+}
+
+// Each new word's list starts at its top, also after the nearest words were centred.
+TEST(MainWindowUseTest, ANewListStartsAtItsTop) {
+  TSession s(testing::SharedSyntheticDbPath());
+  QListWidget* list = s.window.Widgets().Synonyms;
+  s.Search(QStringLiteral("hous"));  // not found: the nearest words, centred on it
+  Pause();
+  ASSERT_GT(list->verticalScrollBar()->value(), 0) << "the test needs a scrolled nearest list";
+  s.Search(QStringLiteral("set"));
+  Pause();
+  EXPECT_EQ(list->verticalScrollBar()->value(), 0);
+  EXPECT_EQ(list->indexAt(QPoint(4, 4)).row(), 0);
+}
+
+// The definitions take most of the page, and a larger window gives them its new height;
+// after a resize the text is laid out again for the new width, so no line is cut.
+TEST(MainWindowUseTest, DefinitionsGetTheRoomAndFollowTheWidth) {
+  TSession s(testing::SharedSyntheticDbPath());
+  s.Search(QStringLiteral("set"));
+  Pause();
+  const TQtControlWidgets& w = s.window.Widgets();
+  EXPECT_GT(w.DefPanel->height(), w.Synonyms->height());
+  const int defs = w.DefPanel->height(), list = w.Synonyms->height();
+  for (const QSize size : {QSize(1200, 990), QSize(420, 600), QSize(1000, 800)}) {
+    s.window.resize(size);
+    QTest::qWait(100);
+    const int viewport = w.DefPanel->viewport()->width();
+    EXPECT_EQ(s.window.DefinitionsView()->width(), viewport) << size.width();
+    int right = 0;
+    for (const TDefItem& item : s.Form().Definitions().Items) right = std::max(right, item.Left + item.Width);
+    EXPECT_LE(right, viewport) << size.width();
+    EXPECT_GT(right, viewport * 2 / 3) << "the text uses the width " << size.width();
+  }
+  s.window.resize(640, 720 + 300);
+  QTest::qWait(100);
+  EXPECT_GE(w.DefPanel->height() - defs, 200);
+  EXPECT_LE(std::abs(w.Synonyms->height() - list), 100);
+}
+
+// Ten starts and closes leave the window where it was, at its size: the stored bounds
+// are the ones it had, frame or no frame (run under a window manager to see one).
+TEST(MainWindowUseTest, TenStartsKeepThePlaceAndSize) {
+  TSettingsStore store;
+  std::vector<QRect> seen;
+  for (int i = 0; i < 10; ++i) {
+    store.Reopen();
+    auto window = std::make_unique<TLxMainWindow>(EnvironmentFor(testing::SharedSyntheticDbPath()));
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    // A window manager frames the window after it is mapped.
+    (void)QTest::qWaitFor([&] { return window->frameGeometry() != window->geometry(); }, 300);
+    QTest::qWait(50);
+    seen.push_back(window->geometry());
+    if (i == 0) {
+      // The user moves and sizes it, well inside the screen.
+      const QRect area = window->screen()->availableGeometry();
+      window->move(area.topLeft() + QPoint(30, 40));
+      window->resize(std::min(700, area.width() * 2 / 3), std::min(560, area.height() * 2 / 3));
+      QTest::qWait(100);
+      seen.back() = window->geometry();
+    }
+    if (i == 1) {
+      EXPECT_EQ(seen[1], seen[0]) << "as the user left it";
+    }
+    const QRect area = window->screen()->availableGeometry();
+    EXPECT_GE(window->frameGeometry().top(), area.top()) << "the title bar stays on the screen";
+    QTest::keyClick(window->Widgets().KeyWord, Qt::Key_Escape);
+    EXPECT_FALSE(window->isVisible());
+    window.reset();
+  }
+  for (size_t i = 2; i < seen.size(); ++i) EXPECT_EQ(seen[i], seen[1]) << "start " << i + 1;
 }
 
 }  // namespace

@@ -191,6 +191,14 @@ void TPrefDi::SetControls(const TPrefControls& c) {
   W.ShowDerivedForms->setChecked(c.ShowDerivedForms);
   W.NumCols->setCurrentIndex(c.NumCols);
   W.Pages->setTabVisible(W.Pages->indexOf(W.OneClickSheet), c.OneClickVisible);
+  // Options of features this window does not have are greyed, saying what they need
+  // (the value is kept as it was).
+  W.SelTextLookup->setEnabled(c.OneClickVisible);
+  W.SelTextLookup->setToolTip(c.OneClickVisible ? QString()
+                                                : QStringLiteral("Needs desktop lookup and its tray icon "
+                                                                 "(not in this version)"));
+  W.WebErrorsBox->setEnabled(false);
+  W.WebErrorsBox->setToolTip(QStringLiteral("Needs web references (not in this version)"));
   W.EnableDirect->setChecked(c.EnableDirect);
   W.EnableOCR->setChecked(c.EnableOCR);
   W.EnableAcrobat->setChecked(c.EnableAcrobat);

@@ -79,6 +79,10 @@ TEST_F(PrefDialogTest, OkGivesBackTheEditedOptionsAndStartsTheResidentAtLogin) {
     EXPECT_EQ(w.NumCols->currentText(), "2");
     EXPECT_TRUE(w.StartupRun->isEnabled());
     EXPECT_FALSE(w.StartupRun->isChecked());
+    // Options of features this window lacks are greyed, saying what they need.
+    EXPECT_FALSE(w.SelTextLookup->isEnabled());
+    EXPECT_FALSE(w.WebErrorsBox->isEnabled());
+    EXPECT_TRUE(w.WebErrorsBox->toolTip().contains("not in this version"));
 
     Click(w.ShowVulgarBox);
     Click(w.StartupRun);

@@ -9,12 +9,9 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 
+#include "qt/qt_text.h"
+
 namespace lexivo {
-namespace {
-
-QString ToQ(std::u16string_view s) { return QString::fromUtf16(s.data(), static_cast<qsizetype>(s.size())); }
-
-}  // namespace
 
 TQtWindowControls::TQtWindowControls(const TQtControlWidgets& widgets)
     : W(widgets), FSuggestList(new QListWidget(widgets.Window)) {
@@ -192,6 +189,8 @@ void TQtWindowControls::SetWordListItems(std::vector<TWordListItem> items) {
     if (item.Bold) row->setFont(bold);
   }
   W.Synonyms->setCurrentRow(-1);
+  // A new list starts at its top, not where the last one was scrolled to.
+  W.Synonyms->scrollToTop();
   W.Synonyms->setUpdatesEnabled(true);
 }
 
@@ -241,6 +240,7 @@ void TQtWindowControls::SetWordTypeButtons(const std::vector<TWordTypeButton>& b
   for (const TWordTypeButton& b : buttons) {
     auto* button = new QPushButton(ToQ(b.Caption), W.WordTypePanel);
     button->setCheckable(true);
+    button->setFocusPolicy(Qt::TabFocus);  // a click leaves the focus where the user types
     button->setGeometry(b.Left, (W.WordTypePanel->height() - height) / 2, b.Width, height);
     const TWordType type = b.Type;
     QObject::connect(button, &QPushButton::clicked, button, [this, type] {

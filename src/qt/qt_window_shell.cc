@@ -10,10 +10,10 @@
 #include <QScreen>
 #include <QTimer>
 
+#include "qt/qt_text.h"
+
 namespace lexivo {
 namespace {
-
-QString ToQ(std::u16string_view s) { return QString::fromUtf16(s.data(), static_cast<qsizetype>(s.size())); }
 
 TBounds BoundsOf(const QRect& r) { return TBounds{r.x(), r.y(), r.width(), r.height()}; }
 
@@ -21,28 +21,21 @@ TBounds BoundsOf(const QRect& r) { return TBounds{r.x(), r.y(), r.width(), r.hei
 
 // --- Frame ---
 
+// The bounds are those of the client area: what is stored is what is restored, whether
+// or not the window manager has framed the window yet (a frame counted in the size would
+// make the window grow by the frame at every start).
 TBounds TQtWindowShell::WindowBounds() const {
   QWidget* w = W.Window;
-  // The normal bounds while maximized; the frame around the client area otherwise (the
-  // client area alone before the window manager has framed it).
   if (w->isMaximized() || w->isFullScreen()) {
     const QRect normal = w->normalGeometry();
-    if (normal.isValid()) {
-      const QRect frame = w->frameGeometry(), client = w->geometry();
-      return BoundsOf(normal.adjusted(frame.left() - client.left(), frame.top() - client.top(),
-                                      frame.right() - client.right(), frame.bottom() - client.bottom()));
-    }
+    if (normal.isValid()) return BoundsOf(normal);
   }
-  return BoundsOf(w->frameGeometry());
+  return BoundsOf(w->geometry());
 }
 
 void TQtWindowShell::SetWindowBounds(const TBounds& bounds) {
-  QWidget* w = W.Window;
-  const QRect frame = w->frameGeometry(), client = w->geometry();
-  const int extra_w = frame.width() - client.width(), extra_h = frame.height() - client.height();
-  // move() places the frame of a top-level window; resize() sizes its client area.
-  w->move(bounds.Left, bounds.Top);
-  w->resize(std::max(1, bounds.Width - extra_w), std::max(1, bounds.Height - extra_h));
+  // setGeometry() places the client area; the window manager puts its frame around it.
+  W.Window->setGeometry(bounds.Left, bounds.Top, std::max(1, bounds.Width), std::max(1, bounds.Height));
 }
 
 bool TQtWindowShell::Maximized() const { return W.Window->isMaximized(); }
@@ -70,8 +63,15 @@ TBounds TQtWindowShell::ScreenBounds() const {
 }
 
 TBounds TQtWindowShell::WorkArea() const {
-  const QScreen* screen = W.Window->screen();
-  return screen ? BoundsOf(screen->availableGeometry()) : TBounds{};
+  const QWidget* w = W.Window;
+  const QScreen* screen = w->screen();
+  if (!screen) return TBounds{};
+  // The client area must leave room for the frame (title bar included) inside the area.
+  QRect area = screen->availableGeometry();
+  const QRect frame = w->frameGeometry(), client = w->geometry();
+  area.adjust(client.left() - frame.left(), client.top() - frame.top(), client.right() - frame.right(),
+              client.bottom() - frame.bottom());
+  return BoundsOf(area);
 }
 
 TBounds TQtWindowShell::DesktopBounds() const {

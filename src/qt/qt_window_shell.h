@@ -67,6 +67,27 @@ class TQtWindowShell : public TWindowShell {
   bool FOnTop = false;
 };
 
+// Stay-on-top is off while a dialog of the window is open (the window would cover it),
+// and back on when the guard goes, unless Dismiss() was called (the dialog changed the
+// option itself).
+class TStayOnTopPause {
+ public:
+  explicit TStayOnTopPause(TQtWindowShell& shell) : FShell(shell), FWasOnTop(shell.StayOnTop()) {
+    if (FWasOnTop) FShell.SetStayOnTop(false);
+  }
+  ~TStayOnTopPause() {
+    if (FWasOnTop && !FDismissed) FShell.SetStayOnTop(true);
+  }
+  TStayOnTopPause(const TStayOnTopPause&) = delete;
+  TStayOnTopPause& operator=(const TStayOnTopPause&) = delete;
+  void Dismiss() { FDismissed = true; }
+
+ private:
+  TQtWindowShell& FShell;
+  const bool FWasOnTop;
+  bool FDismissed = false;
+};
+
 }  // namespace lexivo
 
 #endif  // LEXIVO_QT_QT_WINDOW_SHELL_H_

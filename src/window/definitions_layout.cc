@@ -605,8 +605,16 @@ TDefinitionsLayout BuildNotFoundLayout(std::u16string_view word, const TNotFound
                                        const TFontMetrics& metrics) {
   TDefinitionsLayout out;
   auto& items = out.Items;
-  items.push_back(MakeText(metrics, TDefItemKind::NotFoundHeading, u"Word not found: " + std::u16string(word),
-                           {.Bold = true}, 0, 0));
+  // A very long word is shown cut, with an ellipsis, so that the heading fits a line.
+  constexpr size_t kShownWordMax = 60;
+  std::u16string shown_word(word);
+  if (shown_word.size() > kShownWordMax) {
+    size_t n = kShownWordMax;
+    if (shown_word[n] >= 0xDC00 && shown_word[n] <= 0xDFFF) --n;  // not between a surrogate pair
+    shown_word = shown_word.substr(0, n) + u"\u2026";
+  }
+  items.push_back(MakeText(metrics, TDefItemKind::NotFoundHeading, u"Word not found: " + shown_word, {.Bold = true},
+                           0, 0));
   int line_top = 0;
   std::vector<std::u16string> shown;
   if (!help.DerivedFrom.empty()) {

@@ -438,6 +438,16 @@ TEST(NotFoundPage, HeadingDerivedLineAndCorrections) {
   EXPECT_EQ(tries.Items[1].Top, 16 + 10);
 
   EXPECT_EQ(BuildNotFoundLayout(u"zq", {}, kMetrics).Items.size(), 1u);
+
+  // A very long word is cut with an ellipsis, never between the halves of a surrogate
+  // pair.
+  for (const std::u16string& word : {std::u16string(300, u'x'), std::u16string(59, u'x') + u"\U0001F600" + u"yyy"}) {
+    const std::u16string heading = BuildNotFoundLayout(word, {}, kMetrics).Items[0].Text;
+    EXPECT_EQ(heading.back(), u'\u2026');
+    EXPECT_LE(heading.size(), std::u16string_view(u"Word not found: ").size() + 61);
+    const char16_t before = heading[heading.size() - 2];
+    EXPECT_FALSE(before >= 0xD800 && before <= 0xDBFF) << "a lone high surrogate";
+  }
 }
 
 const char* RealDbPath() {

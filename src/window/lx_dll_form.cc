@@ -1,11 +1,13 @@
 #include "window/lx_dll_form.h"
 
 #include <algorithm>
+#include <random>
 #include <system_error>
 #include <utility>
 
 #include "lexical/errors.h"
 #include "lexical/index_key.h"
+#include "engine/index_lookup.h"
 #include "engine/lx_database.h"
 #include "util/text.h"
 #include "util/text_file.h"
@@ -247,7 +249,8 @@ void TLxDLLForm::FormShow() {
       if (screen.Width > 3 * bounds.Width) bounds.Width = screen.Width / 3;
       if (screen.Height > 2 * bounds.Height) bounds.Height = screen.Height / 2;
       FShell.SetWindowBounds(bounds);
-      FShell.SetDefPanelHeight(FShell.MainPageHeight() * 2 / 5);
+      // The definitions are what the user came for: they get most of the page.
+      FShell.SetDefPanelHeight(FShell.MainPageHeight() * 3 / 5);
     }
     FHasShown = true;
   }
@@ -433,6 +436,31 @@ std::optional<std::vector<std::u16string>> TLxDLLForm::SpellingMenu() {
 void TLxDLLForm::SpellingItemClick(std::u16string_view word) {
   SetLookupWord(word);
   FControls.FocusKeyWord();
+}
+
+std::u16string TLxDLLForm::RandomWord(uint32_t seed) {
+  std::mt19937 engine(seed);
+  std::u16string word;
+  {
+    TDataFileOpen open(FLxDatabase);
+    if (!FLxDatabase.Initialised()) FLxDatabase.InitDatabase();
+    TIndexLookup& index = FLxDatabase.IndexLookup();
+    const std::vector<std::u16string> keys = index.IndexStrings();
+    for (int bucket_try = 0; word.empty() && !keys.empty() && bucket_try < 200; ++bucket_try) {
+      const std::u16string& key = keys[engine() % keys.size()];
+      if (!index.ReadIndexDiskRec(key)) continue;
+      const TIndexDiskRec& rec = index.DiskRec();
+      for (int i = 0; i < 21 && rec.Count() > 0; ++i) {
+        const TIndexRec& entry = rec.IndexRec(static_cast<int>(engine() % static_cast<unsigned>(rec.Count())));
+        if (FUsageFilter.WordVisible(entry.WordUsage)) {
+          word = entry.Word;
+          break;
+        }
+      }
+    }
+  }
+  if (!word.empty()) SetLookupWord(word);
+  return word;
 }
 
 void TLxDLLForm::CopyKeyWord() { FControls.SetClipboardText(FControls.KeyWordText()); }

@@ -13,6 +13,7 @@
 #ifndef LEXIVO_WINDOW_LX_DLL_FORM_H_
 #define LEXIVO_WINDOW_LX_DLL_FORM_H_
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -39,7 +40,8 @@ class ELxAbort : public std::runtime_error {
 
 inline constexpr char16_t kDatabaseNotFound[] =
     u"Lexivo couldn't find its database file.\nIf you have moved it please select it in the next dialog box after "
-    u"this message";
+    u"this message.\n\nA first start has none yet: build it with \"lexivo build-db\" (or ./run.sh in a copy of the "
+    u"sources), which writes ~/.local/share/lexivo/lexivo.lx6.";
 inline constexpr char16_t kMultiUserDatabaseNotFound[] = u"Lexivo database not found, contact the administrator.";
 
 // What the window needs to know about where it runs.
@@ -150,6 +152,11 @@ class TLxDLLForm : public TLxForm {
   // A correction chosen from the spelling menu: looks it up and puts the focus into the
   // edit box. Throws ELxError.
   void SpellingItemClick(std::u16string_view word);
+  // View > Random word: a word of the index that the usage filter shows, chosen from
+  // `seed` (a random bucket, then up to 21 of its entries, for at most 200 buckets), and
+  // looked up. Returns the word; empty when none was found (a filter that hides
+  // everything), and nothing is looked up then. Throws ELxError.
+  std::u16string RandomWord(uint32_t seed);
   // The edit box's menu. Copy puts the edit text on the clipboard.
   void CopyKeyWord();
   // Paste: the first 50 characters of the clipboard's text, trimmed, go into the edit

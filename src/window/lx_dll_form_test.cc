@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <sstream>
 
 #include "platform/testing/fake_window_controls.h"
@@ -96,7 +97,7 @@ TEST_F(LxDllFormTest, AMissingOrDamagedDatabaseIsReportedAndChosenOrTheWindowIsN
     bool created;
     const char* message;  // part of the first message shown; "" for none
   } cases[] = {
-      {"nothing anywhere, cancelled", "", "", {std::nullopt}, false, "couldn't find its database file"},
+      {"nothing anywhere, cancelled", "", "", {std::nullopt}, false, "build it with \"lexivo build-db\""},
       {"nothing anywhere, chosen", "", "", {U16(found_)}, true, "couldn't find its database file"},
       {"stored file gone, found", dir_.File("gone.lx6"), found_, {}, true, ""},
       {"stored file damaged", junk, found_, {std::nullopt}, false, "couldn't open its database file"},
@@ -151,7 +152,7 @@ TEST_F(LxDllFormTest, TheFirstShowSizesTheWindowForTheScreen) {
   w.FormShow();
   EXPECT_TRUE(w.HasShown());
   EXPECT_EQ(shell_->Bounds, (TBounds{100, 100, 640, 540}));
-  EXPECT_EQ(shell_->DefHeight, 300 * 2 / 5);
+  EXPECT_EQ(shell_->DefHeight, 300 * 3 / 5);
   EXPECT_EQ(shell_->MinimumSize, (TBounds{0, 0, 5 * 75, 13 * 25}));
   EXPECT_EQ(shell_->DefMinimumHeight, 3 * 25);
   // A window already large enough keeps its size; the next show changes nothing.
@@ -409,6 +410,25 @@ TEST_F(LxDllFormTest, PasteTakesTheFirstFiftyCharactersTrimmed) {
   ui_->SetKeyWordText(u"set");
   w.CopyKeyWord();
   EXPECT_EQ(ui_->Clipboard, u"set");
+}
+
+// Random word looks up a word that the usage filter shows: the seed decides which, and
+// words of another locale that the filter hides never come up.
+TEST_F(LxDllFormTest, RandomWordIsAVisibleWordChosenByTheSeed) {
+  TTheDi& w = Open();
+  w.UsageFilter().SetEnglishLanguage(TWordUsage::EngUS);
+  w.UsageFilter().SetShowOpt(TLocaleShowOpt::HideOtherLocales);
+  std::set<std::u16string> words;
+  for (uint32_t seed = 0; seed < 200; ++seed) {
+    const std::u16string word = w.RandomWord(seed);
+    ASSERT_FALSE(word.empty()) << seed;
+    EXPECT_EQ(w.LookupText(), word);
+    EXPECT_GT(w.LxDatabase().WordLookup().Count(), 0) << U8(word);
+    EXPECT_TRUE(word != u"colour" && word != u"hullo" && word != u"colouring") << U8(word);
+    words.insert(word);
+  }
+  EXPECT_EQ(w.RandomWord(7), w.RandomWord(7));
+  EXPECT_GT(words.size(), 10u);
 }
 
 // A list file of the user's makes its words bold in the word list; a list that cannot

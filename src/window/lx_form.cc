@@ -166,6 +166,8 @@ void TLxForm::ClearEntry() {
   ClearDefinitions();
   FControls.SetWordListItems({});
   FNotFoundPage.reset();
+  // No entry: no part-of-speech buttons of the last one.
+  FControls.SetVisible(TControl::WordTypePanel, false);
 }
 
 void TLxForm::ShowWordNotFound(std::u16string_view word) {
@@ -779,7 +781,9 @@ void TLxForm::SpeechButClick() {
   if (FAudio == nullptr) return;
   TBusyCursor busy(FControls);
   if (!FAudio->Speak(FControls.KeyWordText(), FUsageFilter.EnglishLanguage()))
-    throw ELxError("The word could not be spoken: the speech output failed");
+    throw ELxError(
+        "The word could not be spoken: no sound output could be opened. Speech needs espeak-ng and a sound "
+        "server (PipeWire or PulseAudio) or a sound device.");
 }
 
 void TLxForm::PlayPronSound(int item) {

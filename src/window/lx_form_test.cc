@@ -191,7 +191,8 @@ TEST_F(LxFormTest, TypeAheadListWhileTyping) {
 }
 
 TEST_F(LxFormTest, BlankInputClears) {
-  ASSERT_TRUE(Search(u"dog"));
+  ASSERT_TRUE(Search(u"dog"));  // a noun and a verb: their buttons show
+  ASSERT_TRUE(ui_.Visible(TControl::WordTypePanel));
   ui_.AllSelected = false;
   for (const char16_t* blank : {u"", u"   ", u"\t "}) {
     EXPECT_FALSE(Search(blank));
@@ -199,6 +200,7 @@ TEST_F(LxFormTest, BlankInputClears) {
     EXPECT_TRUE(ui_.WordList.empty());
     EXPECT_FALSE(ui_.Visible(TControl::PlusMinus));
     EXPECT_FALSE(ui_.Visible(TControl::InfoPanel));
+    EXPECT_FALSE(ui_.Visible(TControl::WordTypePanel)) << "no buttons of the last word";
     EXPECT_FALSE(ui_.Enabled(TControl::SearchButton));
     EXPECT_TRUE(ui_.AllSelected);
   }
