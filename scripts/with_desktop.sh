@@ -26,16 +26,25 @@ xvfb=$!
 for _ in $(seq 100); do [ -s "$dir/display" ] && break; sleep 0.05; done
 [ -s "$dir/display" ] || { cat "$dir/xvfb.log" >&2; echo "with_desktop.sh: Xvfb did not start" >&2; exit 1; }
 export DISPLAY=":$(head -n1 "$dir/display")"
+# The server takes clients once its root window answers.
+for _ in $(seq 100); do xprop -root >/dev/null 2>&1 && break; sleep 0.05; done
 
-HOME="$dir" openbox >"$dir/openbox.log" 2>&1 &
-wm=$!
-# The window manager announces itself on the root window.
-for _ in $(seq 100); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-  sleep 0.05
+wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+for attempt in 1 2 3; do
+  HOME="$dir" openbox >"$dir/openbox.log" 2>&1 &
+  wm=$!
+  # The window manager announces itself on the root window.
+  for _ in $(seq 100); do
+    wm_running && break
+    kill -0 "$wm" 2>/dev/null || break
+    sleep 0.05
+  done
+  wm_running && break
+  kill "$wm" 2>/dev/null || true
+  wm=""
+  sleep 0.2
 done
-xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' ||
-  { cat "$dir/openbox.log" >&2; echo "with_desktop.sh: openbox did not start" >&2; exit 1; }
+wm_running || { cat "$dir/openbox.log" >&2; echo "with_desktop.sh: openbox did not start" >&2; exit 1; }
 
 status=0
 "$@" || status=$?

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "morph/pronunciation_notation.h"
 #include "morph/usage_labels.h"
 #include "util/text.h"
 
@@ -28,6 +29,17 @@ std::u16string PronunciationText(const std::u16string& pron) {
   }
   if (out.empty()) return out;
   std::u16string bracketed;
+  // Both forms of a word said differently in North America and Britain: each in its
+  // own brackets, named after it, rather than brackets inside brackets.
+  const size_t mark = out.find(kNorthAmericanMark);
+  constexpr std::u16string_view kBritish = u" [Brit]";
+  if (mark != std::u16string::npos && out.ends_with(kBritish)) {
+    const std::u16string_view all(out);
+    const size_t gb = mark + kNorthAmericanMark.size();
+    Add(bracketed, {u" [", all.substr(0, mark), u"] (N. Amer); [", all.substr(gb, all.size() - kBritish.size() - gb),
+                    u"] (Brit)"});
+    return bracketed;
+  }
   Add(bracketed, {u" [", out, u"]"});
   return bracketed;
 }

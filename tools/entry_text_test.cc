@@ -57,6 +57,23 @@ TEST(EntryText, NotFoundListsTheNearestWords) {
   EXPECT_EQ(EntryText(entry), "No entry for \"dgo\".\nNearest words: dog, domestic dog\n");
 }
 
+TEST(EntryText, PronunciationsOfBothVarietiesAreNamedWithoutNestedBrackets) {
+  struct Case {
+    std::u16string pron;
+    std::string header;
+  } cases[] = {
+      {u"tu'mey,tow [N. Amer]; tu'maatow [Brit]", "tomato [tu'mey,tow] (N. Amer); [tu'maatow] (Brit)\n"},
+      {u"tu'mey,tow or tu'maatow", "tomato [tu'mey,tow or tu'maatow]\n"},
+  };
+  for (const Case& c : cases) {
+    TEntry entry;
+    entry.Found = true;
+    entry.Senses = {Sense(u"tomato", u"Noun", u"a red fruit")};
+    entry.Senses[0].Pronunciation = c.pron;
+    EXPECT_EQ(EntryText(entry).substr(0, c.header.size()), c.header);
+  }
+}
+
 TEST(EntryText, ControlCharactersFromTheFileNeverReachTheTerminal) {
   TEntry entry;
   entry.Found = true;

@@ -7,13 +7,11 @@
 #include <cstring>
 
 #include "database_locator.h"
+#include "lookup_entry.h"
 #include "platform/linux/display.h"
 #include "tool_status.h"
 
 namespace lexivo {
-namespace {
-
-}  // namespace
 
 CLI::App* AddGuiCommand(CLI::App& app, TGuiOptions& options) {
   CLI::App* gui = app.add_subcommand("gui", "The dictionary window");
@@ -37,6 +35,13 @@ std::vector<std::string> GuiArguments(const TGuiOptions& options, const std::str
 }
 
 int RunGui(const TGuiOptions& options, const std::string& db_option, const std::string& english_option) {
+  // A word that cannot be looked up is a fault in the command line, found before any
+  // window opens.
+  if (!options.Words.empty()) {
+    std::string query;
+    for (const std::string& w : options.Words) query += (query.empty() ? "" : " ") + w;
+    NormaliseQuery(query);
+  }
   // Qt aborts the process when it finds no display; say why instead.
   if (!DisplayAvailable())
     throw EUsageError(

@@ -28,6 +28,7 @@
 
 #include "database_locator.h"
 #include "platform/linux/display.h"
+#include "platform/linux/espeak_speech.h"
 #include "platform/linux/hunspell_spell_checker.h"
 #include "lexical/errors.h"
 #include "lexical/lexical_types.h"
@@ -42,6 +43,14 @@
 namespace {
 
 using namespace lexivo;
+
+// The desktop's spell checker (hunspell) and speech (espeak-ng) for the window.
+TDesktopServices DesktopServices() {
+  TDesktopServices services;
+  services.MakeSpellChecker = CreateSpellChecker;
+  services.MakeSpeech = [] { return std::make_unique<TEspeakSpeech>(); };
+  return services;
+}
 
 int Fail(const std::string& message, int code) {
   std::cerr << "lexivo: " << message << '\n';
@@ -145,7 +154,7 @@ int Run(int argc, char** argv) {
   int code = kExitOk;
   std::unique_ptr<TLxMainWindow> window;
   try {
-    window = std::make_unique<TLxMainWindow>(environment, CreateSpellChecker);
+    window = std::make_unique<TLxMainWindow>(environment, DesktopServices());
   } catch (const ELxAbort&) {
     return kExitDataError;  // the user has been told
   }
@@ -217,6 +226,8 @@ int Run(int argc, char** argv) {
 int main(int argc, char** argv) {
   try {
     return Run(argc, argv);
+  } catch (const EUsageError& e) {
+    return Fail(e.what(), kExitUsage);  // a word that cannot be looked up, such as ""
   } catch (const std::exception& e) {
     return Fail(e.what(), kExitDataError);
   }

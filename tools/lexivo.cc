@@ -27,8 +27,14 @@ constexpr const char* kFooter =
     "The database is the first of: --db PATH, $LEXIVO_DB, $XDG_DATA_HOME/lexivo/lexivo.lx6\n"
     "(~/.local/share/lexivo/lexivo.lx6), /usr/share/lexivo/lexivo.lx6, lexivo.lx6 beside\n"
     "the executable. --english defaults to the variety of $LC_ALL, $LC_MESSAGES or $LANG\n"
-    "(en_GB -> uk, en_US -> us, ...; int otherwise). Exit status: 0 found, 1 not found,\n"
-    "2 bad usage, 3 data error.\n";
+    "(en_GB -> uk, en_US -> us, ...; int otherwise).\n"
+    "Reading an entry: pronunciations are respelled (' main stress, , lighter stress;\n"
+    "\"I\" as in eye, \"ó\" as in on, \"ú\" as in up, \"u\" as in agree; the full key is in the\n"
+    "README and the window's help). For an inflected word (went) related words take the\n"
+    "same form; one marked * has no such form and is shown as it is. \"Topic\" names a\n"
+    "sense's subject; \"OnTopic\" lists the words that belong to a subject.\n"
+    "Exit status: 0 found, 1 not found (for -: a line was not found or gave an error),\n"
+    "2 bad usage, 3 data error (no database, a damaged one).\n";
 
 constexpr const char* kVarieties = "int, uk, us, ca, eng, au, ie, nz, za, asia";
 

@@ -1,6 +1,7 @@
 #include "lookup_command.h"
 
 #include "lexical/errors.h"
+#include "lexical/index_key.h"
 #include "entry_json.h"
 #include "entry_text.h"
 #include "lookup_entry.h"
@@ -21,14 +22,31 @@ std::string JoinWords(const std::vector<std::string>& words) {
   return query;
 }
 
-// Moves the not-found help into the printed form of the help.
-void TakeNotFoundHelp(TWordHelp& help, TNotFoundHelp not_found) {
+// `words` without those that look up exactly as `query` does (the same index key): a
+// suggestion that leads back to the word not found helps nobody.
+std::vector<std::u16string> OtherThan(std::u16string_view query, std::vector<std::u16string> words) {
+  const std::u16string key = MakeIndexKey(query);
+  std::erase_if(words, [&key](const std::u16string& w) { return MakeIndexKey(w) == key; });
+  return words;
+}
+
+// Moves the not-found help for `query` into the printed form of the help.
+void TakeNotFoundHelp(TWordHelp& help, std::u16string_view query, TNotFoundHelp not_found) {
   help.DerivedFrom = std::move(not_found.DerivedFrom);
-  help.Corrections = std::move(not_found.Corrections);
-  help.SoundsLike = std::move(not_found.SoundsLike);
+  help.Corrections = OtherThan(query, std::move(not_found.Corrections));
+  help.SoundsLike = OtherThan(query, std::move(not_found.SoundsLike));
 }
 
 }  // namespace
+
+std::string DamagedDatabaseMessage(const std::string& path, const std::string& detail) {
+  // A file that is not named as a database may be anything: no command that would
+  // overwrite it is suggested.
+  const bool named_so = path.size() > 4 && path.compare(path.size() - 4, 4, ".lx6") == 0;
+  return path + " is damaged or truncated, or is no Lexivo database; " +
+         (named_so ? "rebuild it with: lexivo build-db --out " + path : std::string("build one with: lexivo build-db")) +
+         "\n(what is wrong: " + detail + ")";
+}
 
 void OpenDatabase(TLxDatabase& db, const std::string& path) {
   db.SetDatabaseFileName(path);
@@ -36,13 +54,13 @@ void OpenDatabase(TLxDatabase& db, const std::string& path) {
   try {
     db.InitDatabase();
   } catch (const ELxError& e) {
-    throw ELxError(path + " is not a usable Lexivo database (" + e.what() + ")");
+    throw ELxError(DamagedDatabaseMessage(path, e.what()));
   }
 }
 
 TEntry LookupWithHelp(TLexivoSession& session, std::u16string_view query, int nearest_count) {
   TEntry entry = LookupEntry(session.Db, query, nearest_count, session.Filter);
-  if (!entry.Found) TakeNotFoundHelp(entry.Help, session.Flow.NotFoundHelp(query));
+  if (!entry.Found) TakeNotFoundHelp(entry.Help, query, session.Flow.NotFoundHelp(query));
   return entry;
 }
 
@@ -60,7 +78,7 @@ TWordHelp HelpForWord(TLexivoSession& session, std::u16string_view query) {
     help.Confused = info.Confused;
     return help;
   }
-  TakeNotFoundHelp(help, session.Flow.NotFoundHelp(query));
+  TakeNotFoundHelp(help, query, session.Flow.NotFoundHelp(query));
   return help;
 }
 
@@ -70,8 +88,14 @@ int RunLookup(const TLookupOptions& options, std::istream& in, std::ostream& out
   if (!from_input) query = NormaliseQuery(JoinWords(options.Words));
   TLexivoSession session(LocateDatabase(options.Database), options.English, !options.NoDerived);
   if (from_input) {
-    LookupLines(session, in, out, kNotFoundNearest);
-    return kExitOk;
+    // As for one word: 0 when every line was found, 1 when any was not or had an error.
+    int not_found = 0;
+    const int errors = AnswerLines(in, out, [&](std::u16string_view q) {
+      const TEntry entry = LookupWithHelp(session, q, kNotFoundNearest);
+      if (!entry.Found) ++not_found;
+      return EntryJson(entry);
+    });
+    return errors + not_found > 0 ? kExitNotFound : kExitOk;
   }
   const TEntry entry = LookupWithHelp(session, query, kNotFoundNearest);
   out << (options.Json ? EntryJson(entry) + "\n" : EntryText(entry));
@@ -84,8 +108,13 @@ int RunSuggest(const TLookupOptions& options, std::istream& in, std::ostream& ou
   if (!from_input) query = NormaliseQuery(JoinWords(options.Words));
   TLexivoSession session(LocateDatabase(options.Database), options.English, !options.NoDerived);
   if (from_input) {
-    AnswerLines(in, out, [&](std::u16string_view q) { return WordHelpJson(HelpForWord(session, q)); });
-    return kExitOk;
+    int not_found = 0;
+    const int errors = AnswerLines(in, out, [&](std::u16string_view q) {
+      const TWordHelp help = HelpForWord(session, q);
+      if (!help.Found) ++not_found;
+      return WordHelpJson(help);
+    });
+    return errors + not_found > 0 ? kExitNotFound : kExitOk;
   }
   const TWordHelp help = HelpForWord(session, query);
   if (options.Json) {

@@ -27,8 +27,13 @@ struct TLookupOptions {
   TWordUsage English = TWordUsage::EngInt;  // the reader's variety of English
 };
 
+// The message for a database file at `path` that cannot be read (`detail` says why): a
+// plain sentence with the command that builds it again, then the detail on a line of its
+// own.
+std::string DamagedDatabaseMessage(const std::string& path, const std::string& detail);
+
 // Points `db` at `path` and reads its tables, so that a file that is not a database is
-// reported before anything else happens. Throws ELxError naming the path.
+// reported before anything else happens. Throws ELxError with DamagedDatabaseMessage.
 void OpenDatabase(TLxDatabase& db, const std::string& path);
 
 // The entry of `query` for the session's reader; when nothing is found, also the help
@@ -42,9 +47,10 @@ TWordHelp HelpForWord(TLexivoSession& session, std::u16string_view query);
 
 // `lookup`: checks the word, then finds and opens the database, and writes the entry as
 // text or JSON. kExitOk when found, kExitNotFound when not (after printing the nearest
-// words). With Words {"-"}: one JSON object per line of `in`, kExitOk once the input
-// is read. Throws EUsageError for a word that cannot be looked
-// up, ELxError for a database that cannot be read.
+// words). With Words {"-"}: one JSON object per line of `in`; kExitOk when every line
+// was found, kExitNotFound when any line was not found or gave an error object. Throws
+// EUsageError for a word that cannot be looked up, ELxError for a database that cannot
+// be read.
 int RunLookup(const TLookupOptions& options, std::istream& in, std::ostream& out);
 
 // `nearest`: the headwords around `word`, one per line, at most `above_below` on each
@@ -54,7 +60,8 @@ int RunNearest(const TDatabaseSearch& database, const std::vector<std::string>& 
                std::ostream& out, TWordUsage english = TWordUsage::EngInt);
 
 // `suggest`: the help for a word (see HelpForWord) as text or JSON; kExitOk when the word
-// is found, kExitNotFound when not. With Words {"-"}: one JSON object per line of `in`.
+// is found, kExitNotFound when not. With Words {"-"}: one JSON object per line of `in`,
+// and the status of `lookup -`.
 int RunSuggest(const TLookupOptions& options, std::istream& in, std::ostream& out);
 
 }  // namespace lexivo

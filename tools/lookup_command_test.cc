@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -57,7 +58,21 @@ TEST_F(LookupCommandTest, ExitStatusSaysWhetherTheWordWasFound) {
   EXPECT_NE(out_.str().find("fixed and unchangeable"), std::string::npos);
   EXPECT_EQ(Lookup({"xyzzy"}), kExitNotFound);
   EXPECT_EQ(out_.str().substr(0, 30), "No entry for \"xyzzy\".\nNearest ");
-  EXPECT_EQ(Lookup({"-"}, false, false, "xyzzy\ndog\n"), kExitOk) << "line mode reports on each line instead";
+  // Line mode reports on each line, and its status says whether every line was found.
+  struct LineCase {
+    const char* input;
+    int want;
+  } line_cases[] = {
+      {"dog\nset in stone\n", kExitOk},
+      {"xyzzy\ndog\n", kExitNotFound},
+      {"dog\n\n", kExitNotFound},  // a line that is an error
+      {"", kExitOk},
+  };
+  for (const LineCase& c : line_cases) {
+    EXPECT_EQ(Lookup({"-"}, false, false, c.input), c.want) << c.input;
+    EXPECT_EQ(Lookup({"-"}, true, false, c.input, TWordUsage::EngUS, true), c.want) << "suggest: " << c.input;
+  }
+  Lookup({"-"}, false, false, "xyzzy\ndog\n");
   EXPECT_EQ(out_.str().substr(0, 30), R"({"query": "xyzzy", "found": fa)");
 }
 
@@ -67,7 +82,7 @@ TEST_F(LookupCommandTest, SuggestGivesTheHelpForAWord) {
   EXPECT_NE(out_.str().find(R"("derived_from": [], "sounds_like": [)"), std::string::npos) << out_.str();
   EXPECT_EQ(Lookup({"dog"}, true, false, "", TWordUsage::EngUS, true), kExitOk);
   EXPECT_EQ(out_.str().substr(0, 31), R"({"query": "dog", "found": true,)");
-  EXPECT_EQ(Lookup({"-"}, true, false, "dgo\n\ndog\n", TWordUsage::EngUS, true), kExitOk);
+  EXPECT_EQ(Lookup({"-"}, true, false, "dgo\n\ndog\n", TWordUsage::EngUS, true), kExitNotFound);
   const std::string lines = out_.str();
   EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 3) << "one object a line, errors included";
   // The lookup of a word that is not found carries the same help.
@@ -82,6 +97,26 @@ TEST_F(LookupCommandTest, TheEnglishVarietyRespellsAndFiltersTheEntry) {
   EXPECT_EQ(Lookup({"colour"}, false, false, "", TWordUsage::EngUS), kExitOk);
   EXPECT_NE(out_.str().find("Synonyms: color, coloring\n"), std::string::npos) << out_.str();
   EXPECT_EQ(out_.str().find("colouring"), std::string::npos) << "British words hidden: " << out_.str();
+}
+
+TEST_F(LookupCommandTest, ExamplesKeepTheSpellingOfTheWordTheyIllustrate) {
+  // The stored example says "color"; each reader sees it for either spelling of the word.
+  struct Case {
+    const char* word;
+    TWordUsage english;
+    const char* example;
+  } cases[] = {
+      {"color", TWordUsage::EngInt, "\"a white color is made"},
+      {"color", TWordUsage::EngUK, "\"a white color is made"},
+      {"colour", TWordUsage::EngInt, "\"a white colour is made"},
+      {"colour", TWordUsage::EngUS, "\"a white colour is made"},
+      {"color", TWordUsage::EngUS, "\"a white color is made"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Lookup({c.word}, false, false, "", c.english), kExitOk) << c.word;
+    EXPECT_NE(out_.str().find(c.example), std::string::npos) << c.word << " " << static_cast<int>(c.english) << "\n"
+                                                             << out_.str();
+  }
 }
 
 TEST_F(LookupCommandTest, DerivedFormsCanBeSwitchedOff) {
@@ -129,8 +164,50 @@ TEST_F(LookupCommandTest, FilesThatAreNoDatabaseAreDataErrors) {
     db_path_ = path;
     EXPECT_EQ(Lookup({"dog"}), -kExitDataError) << path;
     EXPECT_NE(error_.find(path), std::string::npos) << "the message names the file: " << error_;
+    if (path == text) {
+      EXPECT_NE(error_.find(" is damaged or truncated, or is no Lexivo database; build one with: lexivo build-db\n"),
+                std::string::npos)
+          << "no command that would overwrite a file of another kind: " << error_;
+    }
     EXPECT_EQ(Lookup({"-"}, false, false, "dog\n"), -kExitDataError) << "checked before reading lines";
   }
+}
+
+TEST_F(LookupCommandTest, ATruncatedDatabaseIsReportedPlainlyWithTheCommandThatRebuildsIt) {
+  std::string bytes;
+  {
+    std::ifstream in(db_path_, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  const std::string cut = dir_.File("cut.lx6");
+  for (size_t size : {bytes.size() / 2, size_t{100}}) {
+    std::ofstream(cut, std::ios::binary) << bytes.substr(0, size);
+    db_path_ = cut;
+    EXPECT_EQ(Lookup({"dog"}), -kExitDataError) << size;
+    EXPECT_EQ(error_.substr(0, error_.find('\n')),
+              cut + " is damaged or truncated, or is no Lexivo database; rebuild it with: lexivo build-db --out " + cut)
+        << size;
+    EXPECT_NE(error_.find("\n(what is wrong: Corrupt database file: "), std::string::npos) << error_;
+  }
+}
+
+TEST_F(LookupCommandTest, NotFoundHelpNeverSuggestsTheWordItself) {
+  // With derived forms off "mice" is not found, yet it is a word the corrections know.
+  EXPECT_EQ(Lookup({"mice"}, false, true), kExitNotFound);
+  const std::string text = out_.str();
+  for (const char* caption : {"\nTry: ", "\nAlso try: ", "\nSounds like: "}) {
+    const size_t at = text.find(caption);
+    if (at == std::string::npos) continue;
+    const std::string line = text.substr(at + 1, text.find('\n', at + 1) - at - 1);
+    EXPECT_EQ((" " + line + ",").find(" mice,"), std::string::npos) << line;
+  }
+}
+
+TEST_F(LookupCommandTest, BytesThatAreNoUtf8AreReadAsWindows1252) {
+  EXPECT_EQ(Lookup({"caf\xE9"}, true), kExitOk) << out_.str();
+  EXPECT_TRUE(out_.str().starts_with("{\"query\": \"caf\xC3\xA9\", ")) << out_.str();
+  EXPECT_EQ(Lookup({"caf\xC3\xA9"}, true), kExitOk) << "UTF-8 stays UTF-8";
+  EXPECT_EQ(Lookup({"\x81" "dog"}), -kExitUsage) << "an undefined byte is a control character";
 }
 
 TEST_F(LookupCommandTest, NearestMarksWhereTheWordStands) {

@@ -1,6 +1,7 @@
 #include "lookup_entry.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
 #include "lexical/index_key.h"
@@ -82,6 +83,41 @@ std::vector<TEntryRelation> Relations(TWordLookup& result, const TUsageFilter& f
   return out;
 }
 
+// Whether `bytes` are well-formed UTF-8 (shortest forms, no surrogates, at most U+10FFFF).
+bool ValidUtf8(std::string_view bytes) {
+  size_t i = 0;
+  while (i < bytes.size()) {
+    const auto b = static_cast<unsigned char>(bytes[i]);
+    size_t len = 0;
+    uint32_t c = 0;
+    if (b < 0x80) {
+      ++i;
+      continue;
+    } else if (b >= 0xC2 && b <= 0xDF) {
+      len = 2;
+      c = b & 0x1F;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+      len = 3;
+      c = b & 0x0F;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+      len = 4;
+      c = b & 0x07;
+    } else {
+      return false;
+    }
+    if (i + len > bytes.size()) return false;
+    for (size_t k = 1; k < len; ++k) {
+      const auto t = static_cast<unsigned char>(bytes[i + k]);
+      if ((t & 0xC0) != 0x80) return false;
+      c = (c << 6) | (t & 0x3F);
+    }
+    if ((len == 3 && c < 0x800) || (len == 4 && (c < 0x10000 || c > 0x10FFFF)) || (c >= 0xD800 && c <= 0xDFFF))
+      return false;
+    i += len;
+  }
+  return true;
+}
+
 std::string Hex4(char16_t c) {
   char buf[8];
   std::snprintf(buf, sizeof buf, "%04X", static_cast<unsigned>(c));
@@ -91,7 +127,9 @@ std::string Hex4(char16_t c) {
 }  // namespace
 
 std::u16string NormaliseQuery(std::string_view utf8) {
-  const std::u16string typed = Utf8ToUtf16(utf8);
+  // Bytes that are not UTF-8 most likely come from a terminal or file in the Western
+  // code page ("caf\xE9"): read them so rather than as replacement characters.
+  const std::u16string typed = ValidUtf8(utf8) ? Utf8ToUtf16(utf8) : Cp1252ToUtf16(utf8);
   // Blanks and line ends around the word are dropped; any other control character,
   // and a blank control character inside the word, is refused below.
   auto hidden = std::find_if(typed.begin(), typed.end(), [](char16_t c) { return IsControl(c) && !IsSpace(c); });

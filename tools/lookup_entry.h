@@ -48,9 +48,10 @@ struct TEntry {
   TWordHelp Help;  // filled by the caller when nothing was found (its Query and Found unused)
 };
 
-// The query a typed word stands for: the UTF-8 bytes decoded leniently (a malformed
-// sequence becomes U+FFFD) and trimmed. Throws EUsageError for a word that is empty or
-// blank, longer than kMaxQueryLength characters, or holds a control character.
+// The query a typed word stands for: the bytes decoded as UTF-8, or as Windows-1252
+// when they are not well-formed UTF-8 (a Latin-1 "caf\xE9" is "café"), and trimmed.
+// Throws EUsageError for a word that is empty or blank, longer than kMaxQueryLength
+// characters, or holds a control character.
 std::u16string NormaliseQuery(std::string_view utf8);
 
 // Headwords around `word` in index order and the position at which `word` stands or

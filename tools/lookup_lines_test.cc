@@ -42,7 +42,7 @@ TEST(LookupLines, AnswersEveryLineAndKeepsGoing) {
   EXPECT_NE(lines[6].find(R"("error": "word too long: more than 4096 bytes"})"), std::string::npos);
   EXPECT_LT(lines[6].size(), kMaxLineBytes + 100) << "the rest of a long line is skipped, not kept";
   EXPECT_NE(lines[7].find(R"j("error": "word too long: 300 characters (at most 255)"})j"), std::string::npos);
-  starts(8, "{\"query\": \"\xEF\xBF\xBD\xEF\xBF\xBD\", \"found\": false, ");
+  starts(8, "{\"query\": \"\xC3\xBF\xC3\xBE\", \"found\": false, ");  // not UTF-8: read as Windows-1252
   starts(9, R"({"query": "café", "found": true, )");
 }
 

@@ -13,6 +13,7 @@
 
 #include "database_locator.h"
 #include "platform/linux/display.h"
+#include "platform/linux/espeak_speech.h"
 #include "platform/linux/hunspell_spell_checker.h"
 #include "qt/lx_main_window.h"
 #include "util/text.h"
@@ -62,6 +63,18 @@ void TQtDictionaryWindows::EnsureApplication() {
   app->setQuitOnLastWindowClosed(false);
 }
 
+namespace {
+
+// The desktop's spell checker (hunspell) and speech (espeak-ng) for the windows.
+TDesktopServices DesktopServices() {
+  TDesktopServices services;
+  services.MakeSpellChecker = CreateSpellChecker;
+  services.MakeSpeech = [] { return std::make_unique<TEspeakSpeech>(); };
+  return services;
+}
+
+}  // namespace
+
 TWindowEnvironment TQtDictionaryWindows::Environment() {
   TWindowEnvironment env;
   env.InResident = false;
@@ -85,7 +98,7 @@ TWindowEnvironment TQtDictionaryWindows::Environment() {
 
 TModalOutcome TQtDictionaryWindows::RunModal(const TModalRequest& request) {
   EnsureApplication();
-  auto window = std::make_unique<TLxMainWindow>(Environment(), CreateSpellChecker);
+  auto window = std::make_unique<TLxMainWindow>(Environment(), DesktopServices());
   TTheDi& form = window->Form();
   form.SetCopyButtonClickAction(request.ReplaceMode ? TCopyButtonPressAction::cbpCloseAndReturn
                                                     : TCopyButtonPressAction::cbpCopyClipboard);
@@ -101,7 +114,7 @@ TModalOutcome TQtDictionaryWindows::RunModal(const TModalRequest& request) {
 
 uintptr_t TQtDictionaryWindows::ShowModeless(std::u16string_view word) {
   EnsureApplication();
-  auto window = std::make_unique<TLxMainWindow>(Environment(), CreateSpellChecker);
+  auto window = std::make_unique<TLxMainWindow>(Environment(), DesktopServices());
   // Closing the window destroys it, so that its options and place are written.
   window->setAttribute(Qt::WA_DeleteOnClose);
   const uintptr_t id = window->winId();

@@ -203,6 +203,7 @@ class TMorpherListBuilder {
     AddManPlurals(nouns);
     TExceptions verbs = ReadExceptions(dir + "verb.exc");
     TExceptions adjs = ReadExceptions(dir + "adj.exc");
+    AddVerbsWordNetLeavesOut(verbs);
 
     FindDoublingVerbs(verbs);
     plain_.DoubleLetterVerbs = lex_.Morpher.DoubleLetterVerbs = FramedList(doubling_);
@@ -253,6 +254,58 @@ class TMorpherListBuilder {
       std::vector<std::u16string>& forms = nouns[base_of[plural]];
       if (std::find(forms.begin(), forms.end(), plural) == forms.end()) forms.push_back(plural);
     }
+  }
+
+  // verb.exc leaves out what WordNet's own morphology does not need: the verbs whose
+  // past is the base (spread, cast, bid) and doublings its rules do not undo (swanned).
+  // For a WordNet verb it does not list whose regular past SCOWL's common lists do not
+  // hold ("spreaded", "swaned"): when they hold the doubled past, the verb doubles;
+  // otherwise, when it is a common word of one syllable ending in "t" or "d", or ends in
+  // such a verb (broadcast), its past and participle are the base.
+  void AddVerbsWordNetLeavesOut(TExceptions& verbs) {
+    std::set<std::u16string> candidates;
+    for (const TBuildSynset& s : lex_.Synsets) {
+      if (s.Pos != TWordType::Verb) continue;
+      for (const TTaggedWord& w : s.Words)
+        if (PlainLowerWord(w.Word) && w.Word.size() >= 3 && !verbs.count(w.Word)) candidates.insert(w.Word);
+    }
+    std::unordered_set<std::u16string> wanted;
+    for (const std::u16string& v : candidates) {
+      wanted.insert(v);
+      wanted.insert(rules_.ChangeVerb(v, Past));
+      wanted.insert(v + v.back() + u"ed");
+    }
+    const std::unordered_set<std::u16string> words = ScowlWords(options_.ScowlDir, wanted, CommonUpTo70);
+    auto syllables = [](std::u16string_view w) {
+      int n = 0;
+      for (size_t i = 0; i < w.size(); ++i)
+        if (std::u16string_view(u"aeiouy").find(w[i]) != std::u16string_view::npos &&
+            (i == 0 || std::u16string_view(u"aeiouy").find(w[i - 1]) == std::u16string_view::npos))
+          ++n;
+      return n;
+    };
+    std::vector<std::u16string> longer;  // invariant only as a compound of an invariant verb
+    std::set<std::u16string> invariant;
+    for (const std::u16string& v : candidates) {
+      if (words.count(rules_.ChangeVerb(v, Past))) continue;
+      const std::u16string doubled = v + v.back();
+      if (words.count(doubled + u"ed")) {
+        verbs[v] = {doubled + u"ed", doubled + u"ing"};
+      } else if (v.back() == u't' || v.back() == u'd') {
+        if (syllables(v) > 1) {
+          longer.push_back(v);
+        } else if (words.count(v)) {
+          verbs[v] = {v};
+          invariant.insert(v);
+        }
+      }
+    }
+    for (const std::u16string& v : longer)
+      for (size_t cut = 2; cut + 3 <= v.size(); ++cut)
+        if (invariant.count(v.substr(cut))) {
+          verbs[v] = {v};
+          break;
+        }
   }
 
   // The lines of the bases in `exc`: `make` gives a line's fields, or nothing when force_

@@ -130,6 +130,44 @@ TEST_F(MorpherListsTest, TheMorpherInflectsAndFindsRootsWithTheLists) {
   }
 }
 
+TEST_F(MorpherListsTest, VerbsWordNetLeavesOutAreInflectedAsSCOWLSpellsThem) {
+  std::map<std::string, std::string> files = Sources();
+  std::string verbs;
+  int offset = 2000;
+  for (const char* v : {"spread", "cast", "broadcast", "swan", "hunt", "foxhunt", "concord", "walk", "bid"})
+    verbs += "0000" + std::to_string(offset++) + " 29 v 01 " + v + " 0 000 01 + 02 00 | a verb\n";
+  files["wn/data.verb"] = verbs;
+  // The regular pasts that are words; "spreaded" only in the rarest list.
+  files["scowl/english-words.10"] += "spread\ncast\nbroadcast\nhunt\nhunted\nwalk\nwalked\nconcord\nbid\n";
+  files["scowl/english-words.50"] = "swanned\nswanning\n";
+  files["scowl/english-words.95"] += "spreaded\nconcorded\n";
+  Write(files);
+  Build();
+  TWordMorpher m;
+  for (int t = 0; t < 3; ++t) m.Irregulars[t] = lex_.Morpher.Irregulars[t];
+  m.DoubleLetterVerbs = lex_.Morpher.DoubleLetterVerbs;
+  m.DoubleLetterVerbsUK = lex_.Morpher.DoubleLetterVerbsUK;
+  struct Case {
+    const char16_t* verb;
+    TDerivedForm form;
+    const char16_t* want;
+  } cases[] = {
+      {u"spread", Past, u"spread"},        {u"spread", PastParticiple, u"spread"},
+      {u"spread", Ing, u"spreading"},      {u"bid", Past, u"bid"},
+      {u"broadcast", Past, u"broadcast"},  // ends in one (cast)
+      {u"swan", Past, u"swanned"},         {u"swan", Ing, u"swanning"},
+      {u"foxhunt", Past, u"foxhunted"},    // hunt is regular
+      {u"concord", Past, u"concorded"},    // no evidence: the rules stand
+      {u"walk", Past, u"walked"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(U8(m.ChangeVerb(c.verb, c.form)), U8(c.want)) << U8(c.verb) << " " << static_cast<int>(c.form);
+  std::vector<std::u16string> roots;
+  TDerivedForm form = Root;
+  m.GetVerbRoot(u"swanned", roots, form, true);
+  EXPECT_NE(std::find(roots.begin(), roots.end(), u"swan"), roots.end());
+}
+
 TEST_F(MorpherListsTest, NamesTheFaultySource) {
   struct Case {
     const char* file;

@@ -756,8 +756,28 @@ bool ParseCmuLine(std::string_view line, TCmuEntry& entry, const std::string& pa
 
 std::u16string EspeakToCode(std::string_view phonemes) { return EspeakWordToCode(phonemes); }
 
-TVarietyPron MergeVarieties(const std::u16string& na, const std::u16string& us_espeak,
+// CMU's festival lexicon marks every stressed syllable alike, so its code marks the first
+// of them as the main stress. Where espeak's code of the same sounds puts its main stress
+// on another of those syllables (naive, serendipity, USA), that one is the main stress.
+std::u16string MainStressAs(const std::u16string& code, const std::u16string& other) {
+  const auto marks = StressPattern(code);
+  const int main = PrimaryVowel(other);
+  if (marks.size() < 2 || main < 0 ||
+      std::count_if(code.begin(), code.end(), IsVowelCode) != std::count_if(other.begin(), other.end(), IsVowelCode) ||
+      std::none_of(marks.begin(), marks.end(), [main](const auto& m) { return m.first == main; }))
+    return code;
+  std::u16string out = code;
+  int vowels = 0;
+  for (char16_t& c : out) {
+    if (IsStressMark(c)) c = vowels == main ? kPrimary : kSecondary;
+    if (IsVowelCode(c)) ++vowels;
+  }
+  return out;
+}
+
+TVarietyPron MergeVarieties(const std::u16string& cmu_na, const std::u16string& us_espeak,
                             const std::u16string& gb_espeak) {
+  const std::u16string na = MainStressAs(cmu_na, us_espeak);
   if (us_espeak.empty() || gb_espeak.empty()) return {na, {}};
   const TPlain pna = Plain(na), pus = Plain(us_espeak), pgb = Plain(gb_espeak);
   const auto na_us = Align(pna.Text, pus.Text);

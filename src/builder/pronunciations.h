@@ -42,6 +42,8 @@ std::u16string EspeakToCode(std::string_view phonemes);
 
 // The stored pronunciation of a word from its North American code `na` (CMU's or
 // espeak's) and espeak's US and British codes (both empty when espeak is not used).
+// When `na` marks several stressed syllables and espeak's US code has its main stress on
+// another of them (same number of vowels), that syllable becomes the main stress.
 // When `na` matches espeak's US code (same consonants and main stress, like vowels), the
 // vowels CMU merges are taken from espeak (the "ó" of hot, the "o" of law, the "3" of
 // father, the "ã" of path). When espeak's British code differs from its US code only by

@@ -147,6 +147,13 @@ TEST(VarietyMerge, BritishFormOnlyWhereTheCodeCannotSayIt) {
       // espeak read another word than CMU's (the verb record): leave CMU's code alone.
       {u"ru'kPd", u"'reku5d", u"'rekPd", {u"ru'kPd", u""}},
       {u"dOz", u"d\u00FAz", u"d\u00FAz", {u"dOz", u""}},
+      // CMU marks every stressed syllable alike; espeak says which is the main one
+      // (naive, serendipity), unless its vowels do not line up with CMU's.
+      {u"'nI`2v", u"nI'2v", u"nI'2v", {u"`nI'2v", u""}},
+      {u"'seru`ndipit2", u"`seru'ndipit2", u"`seru'ndipit2", {u"`seru'ndipit2", u""}},
+      {u"'y4`e`sA", u"y4`es'A", u"y4`es'A", {u"`y4`e'sA", u""}},
+      {u"'nI`2v", u"n'I2v", u"n'I2v", {u"'nI`2v", u""}},
+      {u"'nI`2v", u"n'2v", u"n'2v", {u"'nI`2v", u""}},
       // Without espeak the code stays as it is.
       {u"k35", u"", u"", {u"k35", u""}},
   };

@@ -188,6 +188,51 @@ bool LabelHeadword(TLexicon& lex, const std::u16string& word, TWordUsages usage,
   return true;
 }
 
+// A phrase spelt with a word of a pair ("people of color", "coloring material") is as
+// American or British as that word when the phrase respelled word by word is a headword
+// too ("people of colour"): both get the label and name each other, so that a reader
+// who hides the other variety's words sees one spelling. A phrase without a counterpart
+// stays unlabelled: hiding it would leave nothing in its place.
+void LabelPhrases(TLexicon& lex, const std::map<std::u16string, std::u16string>& pairs,
+                  const std::set<std::u16string>& canadian, std::set<std::u16string>& labelled) {
+  struct TFound {
+    std::u16string US, British;
+    bool USCanadian, BritishCanadian;  // Canada spells every respelled word so
+  };
+  std::vector<TFound> found;
+  for (const auto& [word, h] : lex.Headwords) {
+    if (word.find_first_of(u" -") == std::u16string::npos || (h.Usage & LocaleUsages) != 0) continue;
+    std::u16string british;
+    bool changed = false, us_canadian = true, british_canadian = true;
+    size_t start = 0;
+    while (start <= word.size()) {
+      size_t end = word.find_first_of(u" -", start);
+      if (end == std::u16string::npos) end = word.size();
+      const std::u16string token = word.substr(start, end - start);
+      auto it = pairs.find(token);
+      if (it != pairs.end()) {
+        british += it->second;
+        changed = true;
+        us_canadian = us_canadian && canadian.count(token) > 0;
+        british_canadian = british_canadian && canadian.count(it->second) > 0;
+      } else {
+        british += token;
+      }
+      if (end < word.size()) british += word[end];
+      start = end + 1;
+    }
+    auto other = lex.Headwords.find(british);
+    if (changed && other != lex.Headwords.end() && (other->second.Usage & LocaleUsages) == 0)
+      found.push_back({word, british, us_canadian, british_canadian});
+  }
+  const TWordUsages us = UsageBit(TWordUsage::EngUS), uk = UsageBit(TWordUsage::EngUK),
+                    ca = UsageBit(TWordUsage::EngCA);
+  for (const TFound& f : found) {
+    if (LabelHeadword(lex, f.US, us | (f.USCanadian ? ca : 0), f.British)) labelled.insert(f.US);
+    if (LabelHeadword(lex, f.British, uk | (f.BritishCanadian ? ca : 0), f.US)) labelled.insert(f.British);
+  }
+}
+
 }  // namespace
 
 std::map<std::u16string, std::u16string> PairSpellings(const std::set<std::u16string>& us_only,
@@ -238,6 +283,7 @@ int64_t AddSpellingVariants(TLexicon& lex, const TBuildOptions& options) {
       labelled.insert(uk_word);
   }
   lex.Morpher.SetEnglishTranslations(std::move(list));
+  LabelPhrases(lex, pairs, ca, labelled);
 
   const std::set<std::u16string> base =
       ReadLists(files, {"english", "american", "british", "british_z", "canadian", "australian"},

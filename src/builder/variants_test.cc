@@ -119,6 +119,39 @@ TEST_F(SpellingVariants, PairsLabelsAndBaseVocabulary) {
   EXPECT_TRUE(lex_.Headwords.at(u"fiber").Equiv.empty());
 }
 
+TEST_F(SpellingVariants, PhrasesWithAPairedWordAreLabelledWhenBothSpellingsAreHeadwords) {
+  Write("american-words.10", "color\ngray\n");
+  Write("british-words.10", "colour\ngrey\n");
+  Write("canadian-words.10", "colour\n");
+  Synset({u"people of color", u"people of colour"});
+  Synset({u"color-blind", u"colour-blind"});
+  Synset({u"color in"});       // no British phrase: left as it is
+  Synset({u"gray area"});      // no British phrase either
+  Synset({u"grey area", u"gray-area"});
+  AddSpellingVariants(lex_, options_);
+  const TWordUsages us = UsageBit(TWordUsage::EngUS), uk = UsageBit(TWordUsage::EngUK),
+                    ca = UsageBit(TWordUsage::EngCA);
+  struct Case {
+    const char16_t* phrase;
+    TWordUsages usage;
+    const char16_t* equiv;
+  } cases[] = {
+      {u"people of color", us, u"people of colour"},
+      {u"people of colour", uk | ca, u"people of color"},
+      {u"color-blind", us, u"colour-blind"},
+      {u"colour-blind", uk | ca, u"color-blind"},
+      {u"color in", 0, u""},
+      {u"gray area", us, u"grey area"},  // spaces and hyphens are kept as they stand
+      {u"grey area", uk, u"gray area"},
+      {u"gray-area", 0, u""},
+  };
+  for (const Case& c : cases) {
+    const TBuildHeadword& h = lex_.Headwords.at(c.phrase);
+    EXPECT_EQ(h.Usage, c.usage) << U8(c.phrase);
+    EXPECT_EQ(h.Equiv, c.equiv) << U8(c.phrase);
+  }
+}
+
 TEST_F(SpellingVariants, MissingListsAreErrors) {
   options_.ScowlDir = tmp_.File("nowhere");
   EXPECT_EQ(Error(), options_.ScowlDir + ": cannot read (no such folder)");

@@ -295,6 +295,18 @@ void TSynset::UseTaggedWordsToWords() {
   Words = UnMappedWords;
 }
 
+std::u16string RespellExample(std::u16string_view stored, TWordMorpher& morpher, TWordUsage language,
+                              const std::vector<std::u16string>& upper_forms) {
+  auto is_form = [&upper_forms](std::u16string_view w) {
+    return std::find(upper_forms.begin(), upper_forms.end(), UpperCase(w)) != upper_forms.end();
+  };
+  return morpher.RespellEnglish(stored, language, [&](std::u16string_view us, std::u16string_view other) {
+    if (is_form(other)) return other;
+    if (is_form(us)) return us;
+    return language == TWordUsage::EngUS ? us : other;
+  });
+}
+
 const std::vector<std::u16string>& TSynset::WordExamples(std::u16string_view word, TWordMorpher& morpher,
                                                          TWordUsage language, bool force_redo) {
   if (FExamplesValid && !force_redo && word == FExamplesKeyWord && language == FExamplesLanguage)
@@ -305,32 +317,28 @@ const std::vector<std::u16string>& TSynset::WordExamples(std::u16string_view wor
   FExamplesKeyWord = word;
   FExamplesLanguage = language;
 
-  const std::u16string upper_word = UpperCase(word);
+  // The word and its inflections, which an example must show (unless it has "^" or the
+  // sense has no other word).
   std::vector<std::u16string> upper_forms;
-  bool forms_done = false;
+  if (!word.empty()) {
+    upper_forms.push_back(UpperCase(word));
+    std::vector<std::pair<std::u16string, TDerivedForm>> forms;
+    {
+      TPluralCompoundsOn plural(morpher);
+      morpher.GetDerivedForms(word, WordType, forms);
+    }
+    for (const auto& f : forms) upper_forms.push_back(UpperCase(f.first));
+  }
   const bool single_word = UnMappedWords.size() == 1;
   const bool one_word = word.find(u' ') == npos;
 
   for (const std::u16string& stored : Examples) {
-    std::u16string ex = language == TWordUsage::EngUS ? stored : morpher.TranslateEnglish(stored, language);
+    std::u16string ex = RespellExample(stored, morpher, language, upper_forms);
     bool keep = single_word || ex.find(u'^') != npos;
-    // An empty word occurs nowhere; only the two rules above can keep an example for it.
-    if (!keep && !word.empty()) {
-      std::u16string upper_ex = UpperCase(ex);
-      keep = ContainsWholeWord(upper_ex, upper_word);
-      if (!keep) {
-        if (!forms_done) {
-          std::vector<std::pair<std::u16string, TDerivedForm>> forms;
-          {
-            TPluralCompoundsOn plural(morpher);
-            morpher.GetDerivedForms(word, WordType, forms);
-          }
-          for (const auto& f : forms) upper_forms.push_back(UpperCase(f.first));
-          forms_done = true;
-        }
-        keep = std::any_of(upper_forms.begin(), upper_forms.end(),
-                           [&](const std::u16string& f) { return ContainsWholeWord(upper_ex, f); });
-      }
+    if (!keep) {
+      const std::u16string upper_ex = UpperCase(ex);
+      keep = std::any_of(upper_forms.begin(), upper_forms.end(),
+                         [&](const std::u16string& f) { return ContainsWholeWord(upper_ex, f); });
     }
     if (!keep) continue;
     // Examples that open alike say the same thing about a single word; keep the first.

@@ -27,6 +27,15 @@ namespace lexivo {
 
 class TWordMorpher;
 
+// An example (stored in US spelling) as a reader of `language` sees it: respelled for
+// that variety, except that a word that spells the headword or one of its forms in
+// either spelling keeps the headword's own spelling ("color" in a British reader's
+// example of "color", "colour" in an American reader's example of "colour"), so that
+// the example still shows the word it illustrates. `upper_forms` holds the headword and
+// its forms, upper-cased.
+std::u16string RespellExample(std::u16string_view stored, TWordMorpher& morpher, TWordUsage language,
+                              const std::vector<std::u16string>& upper_forms);
+
 constexpr int32_t kMaxSynsetRecord = 4096;
 constexpr uint8_t kMaxWordNumber = 27;
 
@@ -97,7 +106,7 @@ class TSynset {
   // a copy of the result (for synsets that providers build from tagged text).
   void UseTaggedWordsToWords();
 
-  // The examples that illustrate `word`, respelled for `language`, with "^" replaced by
+  // The examples that illustrate `word` (see RespellExample), with "^" replaced by
   // `word` cut before its first "[". Kept until called with another word or language or
   // with `force_redo`; the list belongs to the synset.
   const std::vector<std::u16string>& WordExamples(std::u16string_view word, TWordMorpher& morpher,

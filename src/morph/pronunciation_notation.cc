@@ -184,7 +184,7 @@ TPronunciationText FormatPronunciation(std::u16string_view stored, TWordUsage va
         r.Spaced += u'\n';
         break;
       case u'|':
-        r.Pron += u" [N. Amer], ";
+        r.Pron += kNorthAmericanMark;
         r.Spaced += u"[N. Amer]\n";
         suffix = u" [Brit]";
         break;

@@ -23,9 +23,13 @@ struct TPronunciationText {
   std::u16string Hint;  // the sounds spaced out, a blank line, and "Key: " with example words
 };
 
+// What ends the North American form when both are shown: a semicolon, since a comma in a
+// respelling is a stress mark.
+inline constexpr std::u16string_view kNorthAmericanMark = u" [N. Amer]; ";
+
 // Renders `code` for `variety`. Callers pass the code through SelectPronunciationVariant
-// first; a code that still holds "|" is shown with both forms, marked "[N. Amer]" and
-// "[Brit]". With `key_only` the hint is only "Key: " and the example words. The key names
+// first; a code that still holds "|" is shown with both forms, the first followed by
+// kNorthAmericanMark and the second by " [Brit]". With `key_only` the hint is only "Key: " and the example words. The key names
 // each example word once, in order of first use, on lines of about 40 characters.
 TPronunciationText FormatPronunciation(std::u16string_view code, TWordUsage variety, bool key_only);
 

@@ -39,7 +39,7 @@ TEST(PronunciationNotationTest, RespellingFollowsTheVariety) {
       {"tu'mA`tO", kUS, "tu'mey,tow"},
       // Alternatives, and both varieties of a code that still holds "|".
       {"a:e", kUS, "a or e"},
-      {"kat|k\xC3\xA3t", kInt, "kat [N. Amer], k\xC3\xA3t [Brit]"},
+      {"kat|k\xC3\xA3t", kInt, "kat [N. Amer]; k\xC3\xA3t [Brit]"},
       // Phrases keep their blanks and hyphens; unknown characters show as they are.
       {"h\xC3\xB3t d\xC3\xB3g", kUS, "h\xC3\xB3t d\xC3\xB3g"},
       {"", kUS, ""},

@@ -46,6 +46,25 @@ const std::u16string_view* TSpellingTranslator::Find(std::u16string_view word) c
 std::u16string TSpellingTranslator::Translate(std::u16string_view s, TWordUsage lang,
                                               bool tag) const {
   if (FPairs.empty() || lang == TWordUsage::EngUS) return std::u16string(s);
+  return Walk(s, lang, [tag](std::u16string& out, std::u16string_view us, std::u16string_view other) {
+    if (tag && other != us)
+      out.append(u"{{").append(other).append(u"|").append(us).append(u"}}");
+    else
+      out.append(other);
+  });
+}
+
+std::u16string TSpellingTranslator::Respell(std::u16string_view s, TWordUsage lang, const TChoice& choose) const {
+  if (FPairs.empty()) return std::u16string(s);
+  // US readers are offered the British spelling, which `choose` may take.
+  const TWordUsage offered = lang == TWordUsage::EngUS ? TWordUsage::EngUK : lang;
+  return Walk(s, offered, [&choose](std::u16string& out, std::u16string_view us, std::u16string_view other) {
+    out.append(other == us ? us : choose(us, other));
+  });
+}
+
+template <typename Emit>
+std::u16string TSpellingTranslator::Walk(std::u16string_view s, TWordUsage lang, const Emit& emit) const {
   std::u16string out;
   out.reserve(s.size());
   const size_t n = s.size();
@@ -71,11 +90,7 @@ std::u16string TSpellingTranslator::Translate(std::u16string_view s, TWordUsage 
         replacement = std::u16string_view(*uk).substr(1);
       }
     }
-    if (tag && replacement != word) {
-      out.append(u"{{").append(replacement).append(u"|").append(word).append(u"}}");
-    } else {
-      out.append(replacement);
-    }
+    emit(out, word, replacement);
     i = end;
   }
   return out;

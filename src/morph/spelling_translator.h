@@ -7,6 +7,7 @@
 #ifndef LEXIVO_MORPH_SPELLING_TRANSLATOR_H_
 #define LEXIVO_MORPH_SPELLING_TRANSLATOR_H_
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,11 +37,23 @@ class TSpellingTranslator {
   // final one-character word that follows a separator is left as it is.
   std::u16string Translate(std::u16string_view s, TWordUsage lang, bool tag) const;
 
+  // Picks what a listed word becomes: given the word as it stands (US) and its spelling
+  // for the variety, returns one of the two.
+  using TChoice = std::function<std::u16string_view(std::u16string_view us, std::u16string_view other)>;
+  // As Translate without tags, but every listed word is written as `choose` decides; for
+  // EngUS the other spelling offered is the British one.
+  std::u16string Respell(std::u16string_view s, TWordUsage lang, const TChoice& choose) const;
+
  private:
   struct TPair {
     std::u16string_view US;
     std::u16string_view UK;  // may begin with ";" (Canadian keeps the US spelling)
   };
+
+  // Walks the words of `s`, copying the text between them and calling
+  // emit(out, word, its spelling for `lang`) for each word.
+  template <typename Emit>
+  std::u16string Walk(std::u16string_view s, TWordUsage lang, const Emit& emit) const;
 
   // The British part for `word`, or nullptr when it is not a listed US word.
   const std::u16string_view* Find(std::u16string_view word) const;

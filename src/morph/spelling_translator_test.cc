@@ -68,5 +68,30 @@ TEST(SpellingTranslatorTest, MalformedLinesNeverDeleteWords) {
   EXPECT_EQ(U8(none.Translate(u"color", TWordUsage::EngUK, false)), "color");
 }
 
+TEST(SpellingTranslatorTest, RespellLetsTheCallerChooseEachWord) {
+  const TSpellingTranslator t("center=;centre\ncolor=colour\nflavor=flavour\n");
+  // As an example of a word is shown: that word keeps the spelling asked for, wherever it
+  // is offered; US readers get the US spelling of every other word, the rest the other.
+  struct Case {
+    const char* keep;
+    TWordUsage lang;
+    const char* expected;
+  } cases[] = {
+      {"color", TWordUsage::EngUK, "a color of each flavour, centre"},
+      {"colour", TWordUsage::EngUS, "a colour of each flavor, center"},
+      {"colour", TWordUsage::EngCA, "a colour of each flavour, center"},  // center is Canadian too
+      {"", TWordUsage::EngInt, "a colour of each flavour, centre"},
+  };
+  for (const Case& c : cases) {
+    const std::u16string keep = U16(c.keep);
+    const bool us_reader = c.lang == TWordUsage::EngUS;
+    auto choose = [&](std::u16string_view us, std::u16string_view other) {
+      if (other == keep || us == keep) return other == keep ? other : us;
+      return us_reader ? us : other;
+    };
+    EXPECT_EQ(U8(t.Respell(u"a color of each flavor, center", c.lang, choose)), c.expected) << c.keep;
+  }
+}
+
 }  // namespace
 }  // namespace lexivo

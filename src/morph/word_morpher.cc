@@ -389,12 +389,12 @@ void TWordMorpher::GetDerivedForms(std::u16string_view s, TWordType t,
 std::u16string TWordMorpher::GetIrregForms(std::u16string_view s, TWordType t) const {
   if (t != TWordType::Noun && t != TWordType::Verb && t != TWordType::Adj) return {};
   if (auto line = FindLine(Irregulars[static_cast<int>(t)], s)) {
-    if (s == u"be") return u"am,are,is,was,were,been,being";
+    if (s == u"be") return u"am, are, is, was, were, been, being";
     std::u16string text;
     std::vector<std::string> fields = SplitAt(line->Forms, ',');
     for (size_t i = 0; i < fields.size(); ++i) {
       if (fields[i].empty()) continue;
-      if (!text.empty()) text.append(i >= 4 ? u", also " : u",");
+      if (!text.empty()) text.append(i >= 4 ? u", also " : u", ");
       text.append(Utf8ToUtf16(fields[i]));
       if (text.size() >= kMaxFormsText) break;
     }
@@ -413,7 +413,7 @@ std::u16string TWordMorpher::GetIrregForms(std::u16string_view s, TWordType t) c
       stem.back() = u'i';
     }
     if (!IsListed(AdjEnds, UpperCase(stem))) return {};
-    return Cat(stem, u"er,") + Cat(stem, u"est");
+    return Cat(stem, u"er, ") + Cat(stem, u"est");
   }
   if (t == TWordType::Verb) {
     std::u16string key = LetterKey(s);
@@ -424,8 +424,8 @@ std::u16string TWordMorpher::GetIrregForms(std::u16string_view s, TWordType t) c
     const char16_t last = lower.back();
     auto forms = [last](std::u16string_view stem) {
       std::u16string text;
-      if (last == u's' || last == u'z') text = Cat(stem, u"es,");
-      return text + Cat(stem, u"ed,") + Cat(stem, u"ing");
+      if (last == u's' || last == u'z') text = Cat(stem, u"es, ");
+      return text + Cat(stem, u"ed, ") + Cat(stem, u"ing");
     };
     std::u16string doubled = forms(Cat(lower, std::u16string(1, last)));
     if (everywhere) return doubled;
@@ -638,6 +638,14 @@ std::u16string TWordMorpher::TranslateEnglish(std::u16string_view s, TWordUsage 
   if (FEnglishTranslations.empty() || lang == TWordUsage::EngUS) return std::u16string(s);
   if (!FTranslator) FTranslator = std::make_shared<const TSpellingTranslator>(FEnglishTranslations);
   return FTranslator->Translate(s, lang, tag);
+}
+
+std::u16string TWordMorpher::RespellEnglish(
+    std::u16string_view s, TWordUsage lang,
+    const std::function<std::u16string_view(std::u16string_view, std::u16string_view)>& choose) {
+  if (FEnglishTranslations.empty()) return std::u16string(s);
+  if (!FTranslator) FTranslator = std::make_shared<const TSpellingTranslator>(FEnglishTranslations);
+  return FTranslator->Respell(s, lang, choose);
 }
 
 void TWordMorpher::ClearTranslator() { FTranslator.reset(); }

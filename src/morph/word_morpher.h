@@ -8,6 +8,7 @@
 #ifndef LEXIVO_MORPH_WORD_MORPHER_H_
 #define LEXIVO_MORPH_WORD_MORPHER_H_
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -60,7 +61,7 @@ class TWordMorpher {
   void GetDerivedForms(std::u16string_view s, TWordType t,
                        std::vector<std::pair<std::u16string, TDerivedForm>>& out) const;
   // Display text of the irregular or notable forms of `s` as a noun, verb or adjective
-  // ("went,gone,going,goes"; "travelled,travelling, or [US] traveled,traveling"), at most 200
+  // ("went, gone, going, goes"; "travelled, travelling, or [US] traveled, traveling"), at most 200
   // characters; empty when there is nothing notable.
   std::u16string GetIrregForms(std::u16string_view s, TWordType t) const;
 
@@ -79,6 +80,12 @@ class TWordMorpher {
   // when there is no pair list, comes back unchanged. The translator is built on first use
   // and dropped when the pair list is replaced.
   std::u16string TranslateEnglish(std::u16string_view s, TWordUsage lang, bool tag = false);
+  // Respells US text for `lang` letting `choose` pick, for every listed word, between its
+  // US spelling and its spelling for `lang` (the British one for EngUS); see
+  // TSpellingTranslator::Respell. Text comes back unchanged when there is no pair list.
+  std::u16string RespellEnglish(std::u16string_view s, TWordUsage lang,
+                                const std::function<std::u16string_view(std::u16string_view us,
+                                                                        std::u16string_view other)>& choose);
   // Frees the spelling translator; the next translation builds it again.
   void ClearTranslator();
 

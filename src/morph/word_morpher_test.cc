@@ -232,18 +232,18 @@ TEST_F(WordMorpherTest, GetIrregForms) {
   };
   using T = TWordType;
   const Case cases[] = {
-      {"be", T::Verb, true, "am,are,is,was,were,been,being"},
-      {"bear", T::Verb, true, "bore,borne,bearing,bears, also bare"},
-      {"give", T::Verb, true, "gave,given,giving,gives"},
+      {"be", T::Verb, true, "am, are, is, was, were, been, being"},
+      {"bear", T::Verb, true, "bore, borne, bearing, bears, also bare"},
+      {"give", T::Verb, true, "gave, given, giving, gives"},
       {"mouse", T::Noun, true, "mice"},
-      {"good", T::Adj, true, "better,best"},
-      {"large", T::Adj, true, "larger,largest"},
-      {"tall", T::Adj, true, "taller,tallest"},
+      {"good", T::Adj, true, "better, best"},
+      {"large", T::Adj, true, "larger, largest"},
+      {"tall", T::Adj, true, "taller, tallest"},
       {"happy", T::Adj, true, ""},
-      {"Hop", T::Verb, true, "hopped,hopping"},
-      {"quiz", T::Verb, true, "quizzes,quizzed,quizzing"},
-      {"travel", T::Verb, true, "travelled,travelling, or [US] traveled,traveling"},
-      {"travel", T::Verb, false, "traveled,traveling, or [UK] travelled,travelling"},
+      {"Hop", T::Verb, true, "hopped, hopping"},
+      {"quiz", T::Verb, true, "quizzes, quizzed, quizzing"},
+      {"travel", T::Verb, true, "travelled, travelling, or [US] traveled, traveling"},
+      {"travel", T::Verb, false, "traveled, traveling, or [UK] travelled, travelling"},
       {"walk", T::Verb, true, ""},
       {"mouse", T::Adv, true, ""},
   };
@@ -252,7 +252,7 @@ TEST_F(WordMorpherTest, GetIrregForms) {
     EXPECT_EQ(U8(morpher.GetIrregForms(U16(c.word), c.type)), c.expected) << c.word;
   }
   morpher.AdjEnds += "HAPPI\n";
-  EXPECT_EQ(U8(morpher.GetIrregForms(u"happy", TWordType::Adj)), "happier,happiest");
+  EXPECT_EQ(U8(morpher.GetIrregForms(u"happy", TWordType::Adj)), "happier, happiest");
 
   std::string long_line = "\nlong";
   for (int i = 0; i < 40; ++i) long_line += ",formformform";

@@ -94,8 +94,8 @@ std::filesystem::path BookmarksFolder(const TTheDi& form) {
 
 }  // namespace
 
-TLxMainWindow::TLxMainWindow(TWindowEnvironment environment, TSpellCheckerFactory make_spell_checker, QWidget* parent)
-    : QWidget(parent, Qt::Window), FMakeSpellChecker(std::move(make_spell_checker)) {
+TLxMainWindow::TLxMainWindow(TWindowEnvironment environment, TDesktopServices services, QWidget* parent)
+    : QWidget(parent, Qt::Window), FServices(std::move(services)) {
   setWindowTitle(QStringLiteral("Lexivo"));
   setWindowIcon(QIcon::fromTheme(QStringLiteral("lexivo")));
   // The panel draws in the window's font; the layout is measured in the same fonts.
@@ -108,12 +108,13 @@ TLxMainWindow::TLxMainWindow(TWindowEnvironment environment, TSpellCheckerFactor
   // Reads the settings and finds the database; throws ELxAbort (the widgets go with
   // this object's QWidget base).
   FForm = std::make_unique<TTheDi>(*FControls, *FFonts, *FShell, std::move(environment));
-  FAudio = std::make_unique<TQtAudioOutput>();
+  FAudio = std::make_unique<TQtAudioOutput>(FServices.MakeSpeech ? FServices.MakeSpeech() : nullptr);
   FForm->SetAudioOutput(FAudio.get());
   FForm->SuggestionFlow().SetSpellChecker([this]() -> TSpellChecker* {
     if (!FSpellCheckerTried) {
       FSpellCheckerTried = true;
-      if (FMakeSpellChecker) FSpellChecker = FMakeSpellChecker(FForm->UsageFilter().EnglishLanguage() == TWordUsage::EngUS);
+      if (FServices.MakeSpellChecker)
+        FSpellChecker = FServices.MakeSpellChecker(FForm->UsageFilter().EnglishLanguage() == TWordUsage::EngUS);
     }
     return FSpellChecker.get();
   });
@@ -598,6 +599,7 @@ void TLxMainWindow::ApplyFont() {
   edit.setPointSize(std::clamp(panel.pointSize(), 10, 15));
   W.KeyWord->setFont(edit);
   Run([this] { FForm->RelayoutDefinitions(); });
+  ApplyListColumns();
 }
 
 void TLxMainWindow::ChooseFont() {
@@ -631,6 +633,26 @@ void TLxMainWindow::ShowPreferences() {
   }
   if (edited) Run([this, &edited] { FForm->ChangeSettings(edited->Window); });
   FStayOnTopAction->setChecked(FForm->Settings().OnTop);
+  ApplyListColumns();
+}
+
+void TLxMainWindow::ApplyListColumns() {
+  QListWidget* list = W.Synonyms;
+  const int columns = std::clamp(static_cast<int>(FForm->Settings().NumCols), 1, 5);
+  if (columns < 2) {
+    if (list->isWrapping()) {
+      list->setWrapping(false);
+      list->setGridSize(QSize());
+    }
+    return;
+  }
+  // The words run down one column after another, `columns` of them across the list;
+  // more scroll in from the side.
+  list->setFlow(QListView::TopToBottom);
+  list->setWrapping(true);
+  list->setResizeMode(QListView::Adjust);
+  const int row = list->count() > 0 ? list->sizeHintForRow(0) : list->fontMetrics().height() + 2;
+  list->setGridSize(QSize(std::max(40, list->viewport()->width() / columns), std::max(1, row)));
 }
 
 void TLxMainWindow::SetStayOnTop(bool on_top) {
@@ -725,6 +747,7 @@ void TLxMainWindow::Connect() {
   QObject::connect(W.Synonyms, &QListWidget::itemDoubleClicked, this,
                    [this] { Run([this] { FForm->SynonymsDblClick(); }); });
   W.Synonyms->installEventFilter(this);
+  W.Synonyms->viewport()->installEventFilter(this);
   // The viewport, not the scroll area: the area resizes its viewport only after its own
   // resize event, and the panel is laid out for the viewport's new width.
   W.DefPanel->viewport()->installEventFilter(this);
@@ -891,6 +914,10 @@ bool TLxMainWindow::eventFilter(QObject* watched, QEvent* event) {
     // An event a widget ignores travels up to its parents and passes here again; the
     // window's keys and buttons act only when consumed, so asking again is harmless.
     if (static_cast<QWidget*>(watched)->window() == this && WindowWideEvent(event)) return true;
+  }
+  if (watched == W.Synonyms->viewport() && type == QEvent::Resize && W.Synonyms->isWrapping()) {
+    ApplyListColumns();  // the columns share the new width
+    return false;
   }
   if (watched == W.DefPanel->viewport() && type == QEvent::Resize) {
     Run([this] { FForm->DefsResize(); });

@@ -37,6 +37,7 @@
 #include "qt/qt_font_metrics.h"
 #include "qt/qt_window_controls.h"
 #include "qt/qt_window_shell.h"
+#include "platform/speech_synthesizer.h"
 #include "platform/spell_checker.h"
 #include "window/bookmarks.h"
 #include "window/lx_dll_form.h"
@@ -47,18 +48,23 @@ class QWindow;
 
 namespace lexivo {
 
-// Makes the desktop's spell checker, for US English or not; null when there is none.
-using TSpellCheckerFactory = std::function<std::unique_ptr<TSpellChecker>(bool us_english)>;
+// The desktop's services the window uses, made by the program that opens it. A service
+// left empty is done without.
+struct TDesktopServices {
+  // Makes the spell checker (for US English or not) on the first word not found.
+  std::function<std::unique_ptr<TSpellChecker>(bool us_english)> MakeSpellChecker;
+  // Makes the speech synthesizer when the window is built (it loads nothing until the
+  // first word spoken).
+  std::function<std::unique_ptr<TSpeechSynthesizer>()> MakeSpeech;
+};
 
 class TLxMainWindow : public QWidget {
  public:
   // Builds the window and its logic: the settings are read and the database is found
   // (the search of `environment`, else the settings' file, else the user's choice).
   // Throws ELxAbort when there is no database; the user has been told.
-  // `make_spell_checker` makes the desktop's spell checker (for US English or not) on the
-  // first word not found; without it the suggestions do without one.
-  explicit TLxMainWindow(TWindowEnvironment environment, TSpellCheckerFactory make_spell_checker = {},
-                         QWidget* parent = nullptr);
+  // `services`: the desktop's spell checker and speech (see TDesktopServices).
+  explicit TLxMainWindow(TWindowEnvironment environment, TDesktopServices services = {}, QWidget* parent = nullptr);
   // Runs FormDestroy (the settings are written) before the widgets go.
   ~TLxMainWindow() override;
   TLxMainWindow(const TLxMainWindow&) = delete;
@@ -172,6 +178,8 @@ class TLxMainWindow : public QWidget {
   // The panel's font from the settings: the definitions, the word list and the edit box
   // take it, and the panel is laid out again.
   void ApplyFont();
+  // The word list in the number of columns the options ask for (1 to 5).
+  void ApplyListColumns();
 
   TQtControlWidgets W;
   QMenuBar* FMenuBar = nullptr;
@@ -200,7 +208,7 @@ class TLxMainWindow : public QWidget {
   std::unique_ptr<TTheDi> FForm;
   std::unique_ptr<TBookmarks> FBookmarks;
   // The desktop's spell checker, made on the first word not found.
-  TSpellCheckerFactory FMakeSpellChecker;
+  TDesktopServices FServices;
   std::unique_ptr<TSpellChecker> FSpellChecker;
   bool FSpellCheckerTried = false;
   // The lookup the panel showed when it was last brought up to date: a new one starts

@@ -6,11 +6,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QMenu>
 #include <QImage>
@@ -21,6 +23,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include "qt/pref_dialog.h"
 #include "tests/synthetic_db.h"
 #include "util/text.h"
 #include "window/messages.h"
@@ -801,6 +804,36 @@ TEST(MainWindowUseTest, CtrlDBookmarksAndAltBPressesVerb) {
   Press(Qt::Key_B, Qt::AltModifier);
   EXPECT_TRUE(QTest::qWaitFor([&] { return verb->isChecked(); }, 1000));
   EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+  EXPECT_TRUE(s.errors.empty()) << s.errors.front();
+}
+
+// The word-list columns chosen in Preferences are the columns the list shows: the words
+// run down one column after the other.
+TEST(MainWindowUseTest, WordListColumnsFromThePreferences) {
+  TSession s(testing::SharedSyntheticDbPath());
+  s.window.resize(900, 500);
+  s.Search(QStringLiteral("set"));
+  Pause();
+  QListWidget* list = s.window.Widgets().Synonyms;
+  ASSERT_GT(list->count(), 8);
+  const auto columns = [&] {
+    std::set<int> lefts;
+    for (int i = 0; i < list->count(); ++i) lefts.insert(list->visualItemRect(list->item(i)).left());
+    return lefts.size();
+  };
+  EXPECT_EQ(columns(), 1u);
+  QTimer::singleShot(100, [] {
+    auto* dialog = dynamic_cast<TPrefDi*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    dialog->Widgets().NumCols->setCurrentIndex(2);  // 3 columns
+    dialog->Widgets().Buttons->button(QDialogButtonBox::Ok)->click();
+  });
+  MenuItem(s, QStringLiteral("Options"), QStringLiteral("Preferences..."))->trigger();
+  Pause();
+  EXPECT_EQ(s.Form().Settings().NumCols, 3);
+  EXPECT_GE(columns(), 2u);
+  const QRect first = list->visualItemRect(list->item(0));
+  EXPECT_LE(std::abs(first.width() - list->viewport()->width() / 3), 2);
   EXPECT_TRUE(s.errors.empty()) << s.errors.front();
 }
 

@@ -1,22 +1,24 @@
 #include "qt/qt_audio_output.h"
 
+#include <utility>
+
 #include "qt/wav_image.h"
 
 namespace lexivo {
 
-TQtAudioOutput::TQtAudioOutput() = default;
+TQtAudioOutput::TQtAudioOutput(std::unique_ptr<TSpeechSynthesizer> speech) : FSpeech(std::move(speech)) {}
 
 TQtAudioOutput::~TQtAudioOutput() { Stop(); }
 
 bool TQtAudioOutput::SpeechAvailable() const {
   // Asked when the window is built: the synthesizer itself is loaded on the first word.
-  if (!FSpeechAvailable) FSpeechAvailable = TEspeakSynthesizer::Installed();
+  if (!FSpeechAvailable) FSpeechAvailable = FSpeech && FSpeech->Installed();
   return *FSpeechAvailable;
 }
 
 bool TQtAudioOutput::Speak(std::u16string_view text, TWordUsage english) {
   if (!SpeechAvailable()) return false;
-  std::vector<uint8_t> image = FSynthesizer.Synthesize(text, english);
+  std::vector<uint8_t> image = FSpeech->Synthesize(text, english);
   if (image.empty()) return false;
   return PlayWav(std::move(image));
 }

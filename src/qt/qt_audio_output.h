@@ -1,5 +1,5 @@
 // TQtAudioOutput: the window's sounds (platform/audio_output.h) on the desktop's default
-// audio output. Speech comes from espeak-ng as a WAV image; both it and recorded
+// audio output. Speech comes from the synthesizer handed in, as a WAV image; both it and recorded
 // pronunciations are played from memory without blocking (TWavPlayer, loaded with Qt
 // Multimedia on the first sound), and a new sound stops the one still playing. Speech is
 // offered when espeak-ng's voices are installed; playing fails (false) when there is no
@@ -13,14 +13,15 @@
 #include <optional>
 
 #include "platform/audio_output.h"
-#include "platform/linux/espeak_synthesizer.h"
+#include "platform/speech_synthesizer.h"
 #include "qt/wav_player.h"
 
 namespace lexivo {
 
 class TQtAudioOutput : public TAudioOutput {
  public:
-  TQtAudioOutput();
+  // `speech` speaks words; null: no speech.
+  explicit TQtAudioOutput(std::unique_ptr<TSpeechSynthesizer> speech);
   ~TQtAudioOutput() override;
   TQtAudioOutput(const TQtAudioOutput&) = delete;
   TQtAudioOutput& operator=(const TQtAudioOutput&) = delete;
@@ -35,7 +36,7 @@ class TQtAudioOutput : public TAudioOutput {
   bool Playing() const;
 
  private:
-  mutable TEspeakSynthesizer FSynthesizer;
+  std::unique_ptr<TSpeechSynthesizer> FSpeech;
   mutable std::optional<bool> FSpeechAvailable;
   std::unique_ptr<TWavPlayer> FPlayer;
   bool FPlayerTried = false;

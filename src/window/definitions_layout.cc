@@ -4,6 +4,7 @@
 #include <optional>
 #include <utility>
 
+#include "engine/synset.h"
 #include "lexical/index_key.h"
 #include "morph/pronunciation_notation.h"
 #include "morph/usage_labels.h"
@@ -16,7 +17,7 @@ namespace lexivo {
 namespace {
 
 constexpr std::u16string_view kSuperscripts = u"\u2070\u00B9\u00B2\u00B3\u2074\u2075\u2076\u2077\u2078\u2079";
-constexpr std::u16string_view kAmericanMark = u" [N. Amer], ";
+constexpr std::u16string_view kAmericanMark = kNorthAmericanMark;
 
 // The headword without a trailing bracketed number ("bank[2]" -> "bank").
 std::u16string_view ShownWord(std::u16string_view headword) { return headword.substr(0, headword.find(u'[')); }
@@ -301,7 +302,7 @@ class TDefinitionsBuilder : TPanelBuilder {
     }
     const size_t bar = text.Pron.find(kAmericanMark);
     if (bar != std::u16string::npos && BoxLeft + width >= limit) {
-      // " [N. Amer], " ends the North American form; the British one follows.
+      // " [N. Amer]; " ends the North American form; the British one follows.
       const TDefItem& first = add(text.Pron.substr(0, bar + kAmericanMark.size() - 2), BoxLeft, Y);
       Y += first.Height + 2;
       const TDefItem& second = add(text.Pron.substr(bar + kAmericanMark.size()), BoxLeft, Y);
@@ -334,24 +335,16 @@ class TDefinitionsBuilder : TPanelBuilder {
     std::u16string out;
     if (s.UnMappedWords.size() < 2) {
       for (const std::u16string& e : s.Examples) out += (out.empty() ? u"" : u"\"; \"") + e;
-      out = Morpher.TranslateEnglish(out, Language);
+      out = RespellExample(out, Morpher, Language, Forms);
       for (size_t p = out.find(u'^'); p != std::u16string::npos; p = out.find(u'^', p + shown.size()))
         out.replace(p, 1, shown);
       return u"\"" + out + u"\"";
-    }
-    using enum TWordUsage;
-    TWordUsage respell = Language;
-    if (Language != EngUS) {
-      if (s.WordLocale & (UsageBit(EngUK) | UsageBit(EngEng) | UsageBit(EngAU)))
-        respell = EngUK;
-      else if (HasUsage(s.WordLocale, EngUS))
-        respell = EngUS;
     }
     const bool one_word = s.KeyWord().find(u' ') == std::u16string::npos;
     std::u16string last;
     bool any = false;
     for (const std::u16string& stored : s.Examples) {
-      std::u16string e = respell == EngUS ? stored : Morpher.TranslateEnglish(stored, respell);
+      std::u16string e = RespellExample(stored, Morpher, Language, Forms);
       const size_t caret = e.find(u'^');
       if (caret == std::u16string::npos) {
         const std::u16string upper = UpperCase(e);

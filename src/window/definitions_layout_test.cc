@@ -95,7 +95,7 @@ TEST_F(DefinitionsLayoutTest, SetNumbersSensesPerHeading) {
   }
   EXPECT_EQ(numbers_by_heading,
             (std::vector<std::string>{"Idiom: set: 1. 2.", "Proverb: set: 1.", "Noun: set: 1. 2. 3. 4.",
-                                      "Verb: set (set,set,setting,sets): 1. 2. 3. 4. 5."}));
+                                      "Verb: set (set, set, setting, sets): 1. 2. 3. 4. 5."}));
 
   const int n = kMetrics.TextWidth(u"99.", {}) + 1;
   EXPECT_EQ(l.NumberWidth, n);
@@ -514,6 +514,29 @@ TEST_F(RealDefinitionsLayout, MiceShowsMouse) {
   ASSERT_FALSE(headings.empty());
   EXPECT_TRUE(headings[0]->Text.starts_with(u"Noun: mouse")) << U8(headings[0]->Text);
   EXPECT_GE(OfKind(l, SenseNumber).size(), 3u);
+}
+
+// The examples a reader sees: the same in the window as in the engine's selection (which
+// the command line prints), whatever the variety, and none lost to respelling.
+TEST_F(RealDefinitionsLayout, ExamplesAgreeWithTheEngineInEveryVariety) {
+  for (const char16_t* word : {u"color", u"organize", u"favor", u"center", u"colour"}) {
+    for (TWordUsage variety : {EngInt, EngUK, EngUS}) {
+      const TDefinitionsLayout l = Layout(word, Options(variety));
+      size_t shown = 0;
+      for (const TDefItem* e : OfKind(l, Examples)) {
+        ++shown;
+        for (size_t p = e->Text.find(u"\"; \""); p != std::u16string::npos; p = e->Text.find(u"\"; \"", p + 1)) ++shown;
+      }
+      size_t selected = 0;
+      TWordLookup& result = db.WordLookup();
+      for (int i = 0; i < result.Count(); ++i) {
+        TSynset& s = result.SynSet(i);
+        selected += s.WordExamples(s.KeyWord(), db.Morpher(), variety, true).size();
+      }
+      EXPECT_EQ(shown, selected) << U8(word) << " " << static_cast<int>(variety);
+      EXPECT_GT(shown, 1u) << U8(word) << " " << static_cast<int>(variety);
+    }
+  }
 }
 
 }  // namespace
