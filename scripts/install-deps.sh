@@ -13,7 +13,7 @@ packages=(
   libicu-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev llvm
-  libcli11-dev libespeak-ng-dev espeak-ng
+  libcli11-dev nlohmann-json3-dev libespeak-ng-dev espeak-ng
   wordnet-base festlex-cmu scowl
   wordnet time
   libhunspell-dev hunspell-en-us hunspell-en-gb

@@ -1,6 +1,5 @@
 #include "database_locator.h"
 
-#include <pwd.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -8,9 +7,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <stdexcept>
 #include <system_error>
 
 #include "lexical/errors.h"
+#include "util/xdg_folders.h"
 
 namespace lexivo {
 
@@ -24,18 +25,6 @@ constexpr const char* kDatabaseName = "lexivo.lx6";
 std::string Env(const char* name) {
   const char* v = std::getenv(name);
   return v ? std::string(v) : std::string();
-}
-
-std::string HomeDir() {
-  std::string home = Env("HOME");
-  if (!home.empty()) return home;
-  long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
-  std::string buf(size > 0 ? static_cast<size_t>(size) : 16384, '\0');
-  struct passwd pw {};
-  struct passwd* found = nullptr;
-  if (::getpwuid_r(::getuid(), &pw, buf.data(), buf.size(), &found) == 0 && found && found->pw_dir)
-    return found->pw_dir;
-  return {};
 }
 
 // Checks that `path` can be opened as a database file; `origin` says where the path
@@ -56,11 +45,11 @@ void CheckDatabaseFile(const std::string& path, const std::string& origin) {
 }  // namespace
 
 std::string UserDataDir() {
-  std::string xdg = Env("XDG_DATA_HOME");
-  // The base-directory convention ignores relative values.
-  if (!xdg.empty() && xdg.front() == '/') return xdg;
-  std::string home = HomeDir();
-  return home.empty() ? std::string() : home + "/.local/share";
+  try {
+    return XdgDataHome().string();
+  } catch (const std::runtime_error&) {
+    return {};  // no home folder
+  }
 }
 
 std::string DefaultDatabasePath() {
@@ -68,12 +57,7 @@ std::string DefaultDatabasePath() {
   return dir.empty() ? std::string() : dir + "/lexivo/" + kDatabaseName;
 }
 
-std::string ExecutableDir() {
-  std::error_code ec;
-  fs::path exe = fs::canonical("/proc/self/exe", ec);
-  if (ec) return {};
-  return exe.parent_path().string();
-}
+std::string ExecutableDir() { return ExecutableFolder().string(); }
 
 TDatabaseSearch TDatabaseSearch::FromEnvironment(const std::string& option) {
   TDatabaseSearch search;

@@ -28,8 +28,8 @@ struct TDatabaseSearch {
 };
 
 // The user's data folder: $XDG_DATA_HOME when it is an absolute path, else
-// $HOME/.local/share (the password database's home when $HOME is unset). Empty when
-// no home folder is known.
+// $HOME/.local/share (the password database's home when $HOME is unset or not an
+// absolute path). Empty when no home folder is known.
 std::string UserDataDir();
 // UserDataDir() + "/lexivo/lexivo.lx6", where `lexivo build-db` writes by default;
 // empty when UserDataDir() is.

@@ -9,24 +9,67 @@ namespace lexivo {
 
 namespace {
 
-constexpr char kHex[] = "0123456789abcdef";
-
-void AppendUnicodeEscape(std::string& out, unsigned code) {
-  out += "\\u";
-  for (int shift = 12; shift >= 0; shift -= 4) out += kHex[(code >> shift) & 0xF];
-}
-
-template <typename List, typename Item>
-std::string JsonArray(const List& list, Item item) {
-  std::string out = "[";
-  bool first = true;
-  for (const auto& e : list) {
-    if (!first) out += ", ";
-    first = false;
-    out += JsonString(item(e));
+// The text of a string value, UTF-8 already: quotes, backslashes and control characters
+// escaped by the library, then DEL, U+2028 and U+2029 too, so that the text is also a
+// valid JavaScript literal.
+void AppendString(std::string& out, const std::string& utf8) {
+  const std::string quoted =
+      TJson(utf8).dump(-1, ' ', false, TJson::error_handler_t::replace);
+  for (size_t i = 0; i < quoted.size(); ++i) {
+    const char c = quoted[i];
+    if (c == '\x7F') {
+      out += "\\u007f";
+    } else if (c == '\xE2' && i + 2 < quoted.size() && quoted[i + 1] == '\x80' &&
+               (quoted[i + 2] == '\xA8' || quoted[i + 2] == '\xA9')) {
+      out += quoted[i + 2] == '\xA8' ? "\\u2028" : "\\u2029";
+      i += 2;
+    } else {
+      out += c;
+    }
   }
-  return out + "]";
 }
+
+void Append(std::string& out, const TJson& value) {
+  switch (value.type()) {
+    case TJson::value_t::object: {
+      out += '{';
+      const char* separator = "";
+      for (const auto& [key, item] : value.items()) {
+        out += separator;
+        AppendString(out, key);
+        out += ": ";
+        Append(out, item);
+        separator = ", ";
+      }
+      out += '}';
+      break;
+    }
+    case TJson::value_t::array: {
+      out += '[';
+      const char* separator = "";
+      for (const TJson& item : value) {
+        out += separator;
+        Append(out, item);
+        separator = ", ";
+      }
+      out += ']';
+      break;
+    }
+    case TJson::value_t::string: AppendString(out, value.get_ref<const std::string&>()); break;
+    default: out += value.dump(); break;
+  }
+}
+
+// A list of texts; lone surrogates become U+FFFD.
+template <typename List, typename Text>
+TJson TextArray(const List& list, Text text) {
+  TJson array = TJson::array();
+  for (const auto& e : list) array.push_back(Utf16ToUtf8(text(e)));
+  return array;
+}
+
+std::u16string_view WordOf(const TTaggedWord& w) { return w.Word; }
+std::u16string_view Itself(const std::u16string& s) { return s; }
 
 // The short usage label split into its parts: {EngUS, Informal} -> ["US", "informal"].
 std::vector<std::u16string> UsageList(TWordUsages usage) {
@@ -37,76 +80,56 @@ std::vector<std::u16string> UsageList(TWordUsages usage) {
   return parts;
 }
 
-std::string SenseJson(const TEntrySense& sense) {
-  auto word = [](const TTaggedWord& w) -> std::u16string_view { return w.Word; };
-  auto text = [](const std::u16string& s) -> std::u16string_view { return s; };
-  std::string out = "{\"pos\": " + JsonString(sense.Pos);
-  out += ", \"words\": " + JsonArray(sense.Words, word);
-  out += ", \"definition\": " + JsonString(sense.Definition);
-  out += ", \"examples\": " + JsonArray(sense.Examples, text);
-  out += ", \"usage\": " + JsonArray(UsageList(sense.Usage), text);
-  out += ", \"relations\": {";
-  for (size_t i = 0; i < sense.Relations.size(); ++i) {
-    if (i > 0) out += ", ";
-    out += JsonString(sense.Relations[i].Caption) + ": " + JsonArray(sense.Relations[i].Words, word);
+TJson SenseJson(const TEntrySense& sense) {
+  TJson out;
+  out["pos"] = Utf16ToUtf8(sense.Pos);
+  out["words"] = TextArray(sense.Words, WordOf);
+  out["definition"] = Utf16ToUtf8(sense.Definition);
+  out["examples"] = TextArray(sense.Examples, Itself);
+  out["usage"] = TextArray(UsageList(sense.Usage), Itself);
+  TJson relations = TJson::object();
+  for (const TEntryRelation& relation : sense.Relations) {
+    relations[Utf16ToUtf8(relation.Caption)] = TextArray(relation.Words, WordOf);
   }
-  return out + "}}";
+  out["relations"] = std::move(relations);
+  return out;
 }
 
 }  // namespace
 
-std::string JsonString(std::u16string_view text) {
-  // Encoding first turns lone surrogates into U+FFFD; every byte below is then part of
-  // well-formed UTF-8.
-  const std::string utf8 = Utf16ToUtf8(text);
+std::string WriteJson(const TJson& value) {
   std::string out;
-  out.reserve(utf8.size() + 2);
-  out += '"';
-  for (size_t i = 0; i < utf8.size(); ++i) {
-    const auto c = static_cast<unsigned char>(utf8[i]);
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\b': out += "\\b"; break;
-      case '\f': out += "\\f"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      default:
-        if (c < 0x20 || c == 0x7F) {
-          AppendUnicodeEscape(out, c);
-        } else if (c == 0xE2 && i + 2 < utf8.size() && utf8[i + 1] == '\x80' &&
-                   (utf8[i + 2] == '\xA8' || utf8[i + 2] == '\xA9')) {
-          // U+2028 LINE SEPARATOR, U+2029 PARAGRAPH SEPARATOR
-          AppendUnicodeEscape(out, utf8[i + 2] == '\xA8' ? 0x2028 : 0x2029);
-          i += 2;
-        } else {
-          out += static_cast<char>(c);
-        }
-    }
-  }
-  out += '"';
+  Append(out, value);
+  return out;
+}
+
+std::string JsonString(std::u16string_view text) {
+  // Encoding first turns lone surrogates into U+FFFD.
+  std::string out;
+  AppendString(out, Utf16ToUtf8(text));
   return out;
 }
 
 std::string JsonString(std::string_view utf8) { return JsonString(Utf8ToUtf16(utf8)); }
 
 std::string EntryJson(const TEntry& entry) {
-  std::string out = "{\"query\": " + JsonString(entry.Query);
-  out += entry.Found ? ", \"found\": true" : ", \"found\": false";
-  out += ", \"senses\": [";
-  for (size_t i = 0; i < entry.Senses.size(); ++i) {
-    if (i > 0) out += ", ";
-    out += SenseJson(entry.Senses[i]);
-  }
-  out += "], \"pronunciation\": " + JsonString(entry.Pronunciation);
-  out += ", \"nearest\": " + JsonArray(entry.Nearest, [](const std::u16string& s) -> std::u16string_view { return s; });
-  if (!entry.Found) out += ", " + WordHelpJsonFields(entry.Help);
-  return out + "}";
+  TJson out;
+  out["query"] = Utf16ToUtf8(entry.Query);
+  out["found"] = entry.Found;
+  TJson senses = TJson::array();
+  for (const TEntrySense& sense : entry.Senses) senses.push_back(SenseJson(sense));
+  out["senses"] = std::move(senses);
+  out["pronunciation"] = Utf16ToUtf8(entry.Pronunciation);
+  out["nearest"] = TextArray(entry.Nearest, Itself);
+  if (!entry.Found) AddWordHelpFields(out, entry.Help);
+  return WriteJson(out);
 }
 
 std::string ErrorJson(std::u16string_view query, std::string_view message) {
-  return "{\"query\": " + JsonString(query) + ", \"error\": " + JsonString(message) + "}";
+  TJson out;
+  out["query"] = Utf16ToUtf8(query);
+  out["error"] = Utf16ToUtf8(Utf8ToUtf16(message));
+  return WriteJson(out);
 }
 
 }  // namespace lexivo

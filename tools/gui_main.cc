@@ -136,11 +136,14 @@ int Run(int argc, char** argv) {
   QTemporaryDir settings_dir;
   if (screenshot) {
     if (!settings_dir.isValid()) return Fail("cannot create a temporary folder", kExitDataError);
-    const std::filesystem::path root = settings_dir.path().toStdString();
-    InitSettingData(root, {root / "user", false}, {root / "machine", true});
   }
 
   TWindowEnvironment environment;
+  if (screenshot) {
+    const std::filesystem::path root = settings_dir.path().toStdString();
+    environment.Settings = std::make_shared<const TSettingData>(root, TSettingRoot{root / "user", false},
+                                                                TSettingRoot{root / "machine", true});
+  }
   environment.FindDatabase = [search]() -> std::optional<std::u16string> {
     try {
       return Utf8ToUtf16(LocateDatabase(search));

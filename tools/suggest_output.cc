@@ -1,6 +1,7 @@
 #include "suggest_output.h"
 
 #include "entry_json.h"
+#include "util/text.h"
 
 namespace lexivo {
 
@@ -15,10 +16,10 @@ std::u16string Joined(const std::vector<std::u16string>& words) {
   return out;
 }
 
-std::string JsonWords(const std::vector<std::u16string>& words) {
-  std::string out = "[";
-  for (size_t i = 0; i < words.size(); ++i) out += (i ? ", " : "") + JsonString(words[i]);
-  return out + "]";
+TJson JsonWords(const std::vector<std::u16string>& words) {
+  TJson array = TJson::array();
+  for (const std::u16string& w : words) array.push_back(Utf16ToUtf8(w));
+  return array;
 }
 
 void AddLine(std::u16string& out, std::u16string_view caption, const std::vector<std::u16string>& words) {
@@ -49,20 +50,26 @@ std::u16string WordHelpText(const TWordHelp& help) {
   return out;
 }
 
-std::string WordHelpJsonFields(const TWordHelp& help) {
-  std::string out = "\"corrections\": " + JsonWords(help.Corrections) + ", \"derived_from\": [";
-  for (size_t i = 0; i < help.DerivedFrom.size(); ++i) {
-    const TBaseWord& b = help.DerivedFrom[i];
-    out += (i ? ", " : "") + std::string("{\"word\": ") + JsonString(b.Word) + ", \"how\": " + JsonString(b.How()) + "}";
+void AddWordHelpFields(TJson& object, const TWordHelp& help) {
+  object["corrections"] = JsonWords(help.Corrections);
+  TJson derived = TJson::array();
+  for (const TBaseWord& b : help.DerivedFrom) {
+    TJson base;
+    base["word"] = Utf16ToUtf8(b.Word);
+    base["how"] = Utf16ToUtf8(b.How());
+    derived.push_back(std::move(base));
   }
-  out += "], \"sounds_like\": " + JsonWords(help.SoundsLike);
-  out += ", \"confused\": " + JsonWords(help.Confused);
-  return out;
+  object["derived_from"] = std::move(derived);
+  object["sounds_like"] = JsonWords(help.SoundsLike);
+  object["confused"] = JsonWords(help.Confused);
 }
 
 std::string WordHelpJson(const TWordHelp& help) {
-  return "{\"query\": " + JsonString(help.Query) + (help.Found ? ", \"found\": true, " : ", \"found\": false, ") +
-         WordHelpJsonFields(help) + "}";
+  TJson out;
+  out["query"] = Utf16ToUtf8(help.Query);
+  out["found"] = help.Found;
+  AddWordHelpFields(out, help);
+  return WriteJson(out);
 }
 
 }  // namespace lexivo

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "suggest/suggestion_flow.h"
 
 namespace lexivo {
@@ -24,9 +26,9 @@ struct TWordHelp {
 // Lines "May be derived from: ...", "Try: ..." ("Also try: " after derived words),
 // "Sounds like: ...", "Sometimes confused with: ..."; only those with words. UTF-16.
 std::u16string WordHelpText(const TWordHelp& help);
-// `"corrections": [...], "derived_from": [{"word": "...", "how": "..."}],
-// "sounds_like": [...], "confused": [...]` (no braces, no leading comma).
-std::string WordHelpJsonFields(const TWordHelp& help);
+// Adds "corrections": [...], "derived_from": [{"word": "...", "how": "..."}],
+// "sounds_like": [...], "confused": [...] to `object`, in this order.
+void AddWordHelpFields(nlohmann::ordered_json& object, const TWordHelp& help);
 // The whole object: {"query": ..., "found": ..., and the fields above}.
 std::string WordHelpJson(const TWordHelp& help);
 

@@ -9,6 +9,7 @@
 
 #include "builder/build_database.h"
 #include "builder/lexicon.h"
+#include "builder/pronunciations.h"
 
 namespace lexivo {
 
@@ -22,9 +23,6 @@ int64_t AddClosedClassWords(TLexicon& lex, const TBuildOptions& options);
 // spellings, BaseVocab for the smallest size lists, and each headword's commonness
 // level (the smallest list that holds it). Returns headwords labelled.
 int64_t AddSpellingVariants(TLexicon& lex, const TBuildOptions& options);
-// CMU pronunciations mapped to the stored code, espeak-ng for the rest and for
-// British forms. Returns headwords given a pronunciation.
-int64_t AddPronunciations(TLexicon& lex, const TBuildOptions& options, const TBuildProgress& progress);
 // Homophones (identical pronunciations) into the Homonyms list. Returns groups.
 int64_t AddHomophones(TLexicon& lex);
 // Files the common plain headwords under the sound keys of their spelling and of

@@ -233,6 +233,57 @@ void LabelPhrases(TLexicon& lex, const std::map<std::u16string, std::u16string>&
   }
 }
 
+// Levenshtein distance, stopping early once it passes `limit`.
+size_t Distance(std::u16string_view a, std::u16string_view b, size_t limit) {
+  if ((a.size() > b.size() ? a.size() - b.size() : b.size() - a.size()) > limit) return limit + 1;
+  std::vector<size_t> row(b.size() + 1);
+  for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
+  for (size_t i = 1; i <= a.size(); ++i) {
+    size_t diagonal = row[0];
+    row[0] = i;
+    for (size_t j = 1; j <= b.size(); ++j) {
+      const size_t up = row[j];
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      diagonal = up;
+    }
+  }
+  return row[b.size()];
+}
+
+// A British-only spelling whose American counterpart is a word every variety uses in
+// other senses (tyre and tire, storey and story, programme and program) has no pair: the
+// respelling would change "tire" the verb too. It still gets its label and names the
+// counterpart, a word of one of its senses spelt nearly alike, as colour names color.
+void LabelBritishOnlySynonyms(TLexicon& lex, const std::set<std::u16string>& uk_only,
+                              const std::set<std::u16string>& us_only, const std::set<std::u16string>& canadian,
+                              const std::map<std::u16string, std::u16string>& pairs,
+                              std::set<std::u16string>& labelled) {
+  std::set<std::u16string> paired;
+  for (const auto& [us, uk] : pairs) paired.insert(uk);
+  for (const std::u16string& w : uk_only) {
+    if (!IsAsciiWord(w) || w.size() < 4 || paired.count(w)) continue;
+    auto it = lex.Headwords.find(w);
+    if (it == lex.Headwords.end() || (it->second.Usage & LocaleUsages) != 0) continue;
+    std::u16string equiv;
+    for (int s : it->second.Senses) {
+      for (const TTaggedWord& other : lex.Synsets[static_cast<size_t>(s)].Words) {
+        const std::u16string& u = other.Word;
+        if (u == w || !IsAsciiWord(u) || u.size() < 4 || u[0] != w[0] || uk_only.count(u) || us_only.count(u))
+          continue;
+        if (Distance(u, w, 3) <= 3) {
+          equiv = u;
+          break;
+        }
+      }
+      if (!equiv.empty()) break;
+    }
+    if (equiv.empty()) continue;
+    if (LabelHeadword(lex, w, UsageBit(TWordUsage::EngUK) | (canadian.count(w) ? UsageBit(TWordUsage::EngCA) : 0),
+                      equiv))
+      labelled.insert(w);
+  }
+}
+
 }  // namespace
 
 std::map<std::u16string, std::u16string> PairSpellings(const std::set<std::u16string>& us_only,
@@ -284,6 +335,7 @@ int64_t AddSpellingVariants(TLexicon& lex, const TBuildOptions& options) {
   }
   lex.Morpher.SetEnglishTranslations(std::move(list));
   LabelPhrases(lex, pairs, ca, labelled);
+  LabelBritishOnlySynonyms(lex, uk_only, us_only, ca, pairs, labelled);
 
   const std::set<std::u16string> base =
       ReadLists(files, {"english", "american", "british", "british_z", "canadian", "australian"},

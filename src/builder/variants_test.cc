@@ -152,6 +152,35 @@ TEST_F(SpellingVariants, PhrasesWithAPairedWordAreLabelledWhenBothSpellingsAreHe
   }
 }
 
+TEST_F(SpellingVariants, BritishOnlyWordsNameTheirCommonCounterpart) {
+  Write("english-words.10", "tire\nstory\nprogram\njail\n");
+  Write("american-words.10", "color\n");
+  Write("british-words.10", "colour\ntyre\nstorey\nprogramme\ngaol\n");
+  Write("canadian-words.10", "colour\nstorey\n");
+  Synset({u"tire", u"tyre"});
+  Synset({u"storey", u"story", u"floor"});
+  Synset({u"programme", u"program"});
+  Synset({u"gaol", u"jail"});  // spelt otherwise: a synonym, not a spelling
+  Synset({u"colour", u"color"});
+  AddSpellingVariants(lex_, options_);
+  const TWordUsages uk = UsageBit(TWordUsage::EngUK), ca = UsageBit(TWordUsage::EngCA);
+  struct Case {
+    const char16_t* word;
+    TWordUsages usage;
+    const char16_t* equiv;
+  } cases[] = {
+      {u"tyre", uk, u"tire"},       {u"storey", uk | ca, u"story"}, {u"programme", uk, u"program"},
+      {u"gaol", 0, u""},            {u"tire", 0, u""},              // used everywhere: no label
+      {u"colour", uk | ca, u"color"},
+  };
+  for (const Case& c : cases) {
+    const TBuildHeadword& h = lex_.Headwords.at(c.word);
+    EXPECT_EQ(h.Usage & ~BaseVocabUsage, c.usage) << U8(c.word);
+    EXPECT_EQ(h.Equiv, c.equiv) << U8(c.word);
+  }
+  EXPECT_EQ(lex_.Morpher.EnglishTranslations(), "color=colour\n") << "no respelling of running text";
+}
+
 TEST_F(SpellingVariants, MissingListsAreErrors) {
   options_.ScowlDir = tmp_.File("nowhere");
   EXPECT_EQ(Error(), options_.ScowlDir + ": cannot read (no such folder)");

@@ -1,14 +1,11 @@
 #include "engine/database_writer.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
+#include <system_error>
 
 #include "lexical/errors.h"
 #include "lexical/index_key.h"
+#include "util/file_io.h"
 #include "util/text.h"
 
 namespace lexivo {
@@ -26,35 +23,6 @@ TWordRootInfo& TLxDatabaseWriter::AddHeadword(std::u16string_view word, TWordUsa
   FHeadwords.push_back(std::move(h));
   return *FHeadwords.back().Record;
 }
-
-namespace {
-
-void WriteWholeFile(const std::string& path, const std::string& bytes) {
-  const std::string tmp = path + ".tmp";
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) throw ELxError("Cannot write " + tmp + ": " + std::strerror(errno));
-  size_t done = 0;
-  bool ok = true;
-  while (ok && done < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    ok = n > 0;
-    if (ok) done += static_cast<size_t>(n);
-  }
-  ok = ok && ::fsync(fd) == 0;
-  int err = errno;
-  ok = ::close(fd) == 0 && ok;
-  if (ok && std::rename(tmp.c_str(), path.c_str()) != 0) {
-    err = errno;
-    ok = false;
-  }
-  if (!ok) {
-    ::unlink(tmp.c_str());
-    throw ELxError("Cannot write " + path + ": " + std::strerror(err));
-  }
-}
-
-}  // namespace
 
 TLxDatabaseWriter::TSummary TLxDatabaseWriter::Write(const std::string& path) {
   TSummary sum;
@@ -160,7 +128,12 @@ TLxDatabaseWriter::TSummary TLxDatabaseWriter::Write(const std::string& path) {
   FDatabase.WriteDatabaseData(file, data_start);
   sum.DataBytes = static_cast<int64_t>(file.Position()) - data_start;
   sum.FileBytes = static_cast<int64_t>(file.Position());
-  WriteWholeFile(path, file.Data());
+  // The database is read by every user of the machine, so a new one is world-readable.
+  try {
+    WriteFileAtomically(path, file.Data(), 0644);
+  } catch (const std::system_error& e) {
+    throw ELxError("Cannot write " + path + ": " + e.code().message());
+  }
   return sum;
 }
 

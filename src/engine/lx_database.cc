@@ -1,11 +1,9 @@
 #include "engine/lx_database.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
+#include <system_error>
 
 #include "lexical/errors.h"
+#include "util/file_io.h"
 #include "util/text.h"
 
 namespace lexivo {
@@ -174,21 +172,20 @@ void TLxDatabase::SaveDatabaseData() {
   FDataFile.reset();
   TByteWriter w("database file " + FDatabaseFileName);
   WriteDatabaseData(w, DataFileData.DataDataOffset);
-  int fd = ::open(FDatabaseFileName.c_str(), O_RDWR | O_CLOEXEC);
-  if (fd < 0) throw ELxError("Cannot write database file " + FDatabaseFileName + ": " + std::strerror(errno));
-  const std::string& bytes = w.Data();
-  size_t done = 0;
-  bool ok = true;
-  while (ok && done < bytes.size()) {
-    ssize_t n = ::pwrite(fd, bytes.data() + done, bytes.size() - done, DataFileData.DataDataOffset + static_cast<off_t>(done));
-    if (n < 0 && errno == EINTR) continue;
-    ok = n > 0;
-    if (ok) done += static_cast<size_t>(n);
+  // Everything before the data section stays; the new file replaces the old one whole, so
+  // a failure part-way leaves the old database readable.
+  try {
+    std::string bytes = ReadFileBytes(FDatabaseFileName);
+    const auto keep = static_cast<size_t>(DataFileData.DataDataOffset);
+    if (bytes.size() < keep) {
+      ThrowCorrupt("database file " + FDatabaseFileName + " is shorter than its data offset");
+    }
+    bytes.resize(keep);
+    bytes += w.Data();
+    WriteFileAtomically(FDatabaseFileName, bytes, 0644);
+  } catch (const std::system_error& e) {
+    throw ELxError("Cannot write database file " + FDatabaseFileName + ": " + e.code().message());
   }
-  ok = ok && ::ftruncate(fd, DataFileData.DataDataOffset + static_cast<off_t>(bytes.size())) == 0 && ::fsync(fd) == 0;
-  int err = errno;
-  ::close(fd);
-  if (!ok) throw ELxError("Cannot write database file " + FDatabaseFileName + ": " + std::strerror(err));
 }
 
 TWordType TLxDatabase::DatposToWordType(int32_t p) const {

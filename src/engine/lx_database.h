@@ -95,8 +95,9 @@ class TLxDatabase {
   // Writes the data section and the trailer into `s`, which the caller places at file
   // offset `position` (DataDataOffset := position).
   virtual void WriteDatabaseData(TByteWriter& s, int64_t position);
-  // Writes the data section and trailer at DataDataOffset of the file and truncates
-  // it there. REQUIRES: no open outstanding.
+  // Replaces the file's data section and trailer (from DataDataOffset on) with the
+  // current ones, atomically: the file is rewritten whole and renamed over the old one.
+  // REQUIRES: no open outstanding.
   void SaveDatabaseData();
 
   // The part of speech of the synset at offset `p`; ELxError "Invalid database pointer"

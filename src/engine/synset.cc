@@ -5,6 +5,7 @@
 #include "lexical/errors.h"
 #include "lexical/index_key.h"
 #include "morph/word_morpher.h"
+#include "util/coding.h"
 #include "util/text.h"
 
 namespace lexivo {
@@ -93,7 +94,7 @@ int32_t TSynset::LoadFromStream(std::span<const uint8_t> buf, const TDataCompres
     l.PointerType = static_cast<TSynType>(static_cast<uint8_t>(syns[i]));
     l.PointFrom = static_cast<uint8_t>(pts[2 * i]);
     l.PointTo = static_cast<uint8_t>(pts[2 * i + 1]);
-    l.Point = p[0] | (p[1] << 8) | (p[2] << 16);
+    l.Point = static_cast<int32_t>(DecodeLe24(p));
   }
 
   std::string_view raw(reinterpret_cast<const char*>(tail.data()), text_len);

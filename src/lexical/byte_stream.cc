@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "lexical/errors.h"
+#include "util/coding.h"
 #include "util/text.h"
 
 namespace lexivo {
@@ -32,16 +33,14 @@ uint8_t TByteReader::ReadByte() {
 
 uint16_t TByteReader::ReadU16() {
   Need(2, "a 16-bit value");
-  uint16_t v = static_cast<uint16_t>(data_[pos_] | (data_[pos_ + 1] << 8));
+  const uint16_t v = DecodeLe16(data_.data() + pos_);
   pos_ += 2;
   return v;
 }
 
 uint32_t TByteReader::ReadU32() {
   Need(4, "a 32-bit value");
-  uint32_t v = static_cast<uint32_t>(data_[pos_]) | (static_cast<uint32_t>(data_[pos_ + 1]) << 8) |
-               (static_cast<uint32_t>(data_[pos_ + 2]) << 16) |
-               (static_cast<uint32_t>(data_[pos_ + 3]) << 24);
+  const uint32_t v = DecodeLe32(data_.data() + pos_);
   pos_ += 4;
   return v;
 }
@@ -50,7 +49,7 @@ int32_t TByteReader::ReadI32() { return static_cast<int32_t>(ReadU32()); }
 
 int32_t TByteReader::Read3Byte() {
   Need(3, "a 3-byte pointer");
-  int32_t v = data_[pos_] | (data_[pos_ + 1] << 8) | (data_[pos_ + 2] << 16);
+  const auto v = static_cast<int32_t>(DecodeLe24(data_.data() + pos_));
   pos_ += 3;
   return v;
 }
@@ -84,19 +83,24 @@ void TByteWriter::WriteCount8(size_t n, const char* what) {
 }
 
 void TByteWriter::WriteU16(uint16_t v) {
-  WriteByte(v & 0xFF);
-  WriteByte(v >> 8);
+  uint8_t b[2];
+  EncodeLe16(b, v);
+  buf_.append(reinterpret_cast<const char*>(b), sizeof b);
 }
 
 void TByteWriter::WriteU32(uint32_t v) {
-  for (int i = 0; i < 4; ++i) WriteByte((v >> (8 * i)) & 0xFF);
+  uint8_t b[4];
+  EncodeLe32(b, v);
+  buf_.append(reinterpret_cast<const char*>(b), sizeof b);
 }
 
 void TByteWriter::WriteI32(int32_t v) { WriteU32(static_cast<uint32_t>(v)); }
 
 void TByteWriter::Write3Byte(int64_t v) {
   if (v < 0 || v > kMax3Byte) Fail("pointer " + std::to_string(v) + " does not fit in 3 bytes");
-  for (int i = 0; i < 3; ++i) WriteByte((v >> (8 * i)) & 0xFF);
+  uint8_t b[3];
+  EncodeLe24(b, static_cast<uint32_t>(v));
+  buf_.append(reinterpret_cast<const char*>(b), sizeof b);
 }
 
 void TByteWriter::WriteBytes(std::string_view bytes) { buf_.append(bytes); }

@@ -44,18 +44,24 @@ std::string DatabasePath(const std::string& which) {
   return real && *real ? real : "";
 }
 
+// The settings places of the windows the test opens.
+std::shared_ptr<const TSettingData>& CurrentSettings() {
+  static std::shared_ptr<const TSettingData> settings;
+  return settings;
+}
+
 // A fresh settings store for each window, so that no session inherits another's
 // database or options.
 class TSettingsStore {
  public:
   TSettingsStore() { Reopen(); }
-  // The same store again for the next window (a window frees the store as it goes, as
-  // the program ends).
+  // The same store again for the next window.
   void Reopen() {
-    FreeSettingData();
     const std::filesystem::path root = dir_.path().toStdString();
-    InitSettingData(root, {root / "user", false}, {root / "machine", true});
+    CurrentSettings() = std::make_shared<const TSettingData>(root, TSettingRoot{root / "user", false},
+                                                             TSettingRoot{root / "machine", true});
   }
+  ~TSettingsStore() { CurrentSettings().reset(); }
   std::filesystem::path Root() const { return dir_.path().toStdString(); }
 
  private:
@@ -64,6 +70,7 @@ class TSettingsStore {
 
 TWindowEnvironment EnvironmentFor(const std::string& db) {
   TWindowEnvironment env;
+  env.Settings = CurrentSettings();
   env.FindDatabase = [db]() -> std::optional<std::u16string> { return Utf8ToUtf16(db); };
   return env;
 }
@@ -348,6 +355,7 @@ TEST(MainWindowTest, ClosingDuringALookup) {
 TEST(MainWindowTest, NoDatabaseAbortsAfterTellingTheUser) {
   TSettingsStore store;
   TWindowEnvironment env;
+  env.Settings = CurrentSettings();
   env.FindDatabase = [] { return std::optional<std::u16string>(); };
   QStringList seen;
   // The user answers every box and dialog that comes up with Esc.

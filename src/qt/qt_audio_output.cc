@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "qt/wav_image.h"
+#include "util/wav_header.h"
 
 namespace lexivo {
 

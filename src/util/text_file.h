@@ -1,7 +1,5 @@
 // Whole text files: reading with the encoding told by a byte-order mark, and writing
-// that replaces a file atomically (a temporary file in the same folder, flushed to disk,
-// then renamed over the old one), so that a crash or a full disk never leaves a
-// half-written file behind.
+// that replaces a file atomically (through util/file_io.h).
 //
 // All functions are thread-safe. Two writers of the same file race only on which
 // complete version survives.
@@ -12,6 +10,8 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+
+#include "util/file_io.h"
 
 namespace lexivo {
 
@@ -25,13 +25,7 @@ enum class TTextEncoding {
 };
 
 // The largest file the readers accept; anything longer is not one of our text files.
-inline constexpr std::uintmax_t kMaxTextFileSize = std::uintmax_t{256} << 20;
-
-// Returns every byte of the file at `path`.
-// Throws std::system_error naming the file, its code the errno: ENOENT when the file is
-// missing, EISDIR for a folder, EINVAL for anything else that is not a regular file
-// (a FIFO would block), EFBIG when it is longer than kMaxTextFileSize.
-std::string ReadFileBytes(const std::filesystem::path& path);
+inline constexpr std::uintmax_t kMaxTextFileSize = kMaxReadFileSize;
 
 // Decodes file bytes: a UTF-8 (EF BB BF), UTF-16LE (FF FE) or UTF-16BE (FE FF) mark
 // selects the encoding and is dropped; without one the bytes are UTF-8. Malformed
@@ -48,14 +42,6 @@ std::u16string ReadTextFile(const std::filesystem::path& path, bool strip_cr);
 
 // As ReadTextFile, the bytes read as Windows-1252 with no mark detection.
 std::u16string ReadTextFile1252(const std::filesystem::path& path, bool strip_cr);
-
-// Creates or replaces the file at `path` with `bytes`, atomically. A replaced file keeps
-// its permission bits; a new one gets 0600. A symbolic link is followed and the file it
-// points to is replaced, so a linked settings file stays linked.
-// REQUIRES: the folder exists.
-// Throws std::system_error naming the file; the old file is then untouched and no
-// temporary file is left.
-void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes);
 
 // EncodeText, then WriteFileAtomically. Throws as WriteFileAtomically.
 void WriteTextFile(const std::filesystem::path& path, std::u16string_view text,

@@ -144,6 +144,12 @@ fs::path GetSpecialFolder(TSpecialFolder kind) {
   throw std::invalid_argument("GetSpecialFolder: no such folder on Linux");
 }
 
+fs::path ExecutableFolder() {
+  std::error_code ec;
+  const fs::path exe = fs::canonical("/proc/self/exe", ec);
+  return ec ? fs::path() : exe.parent_path();
+}
+
 void CreateUserFolder(const fs::path& folder) {
   fs::path partial;
   for (const fs::path& component : folder) {

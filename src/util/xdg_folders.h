@@ -73,6 +73,10 @@ std::vector<std::filesystem::path> XdgConfigDirs();
 // Throws std::runtime_error as HomeFolder.
 std::filesystem::path GetSpecialFolder(TSpecialFolder kind);
 
+// The folder of the running program (the resolved /proc/self/exe); empty when the
+// system does not tell.
+std::filesystem::path ExecutableFolder();
+
 // Creates `folder` and any missing parents, each new one with mode 0700 (an existing
 // one is left as it is). Throws std::system_error naming the folder when it cannot.
 void CreateUserFolder(const std::filesystem::path& folder);

@@ -12,6 +12,7 @@
 #include "util/text.h"
 #include "util/text_file.h"
 #include "util/url_text.h"
+#include "window/form_util.h"
 #include "window/messages.h"
 #include "window/sound_container.h"
 
@@ -32,25 +33,6 @@ std::filesystem::path PathOf(std::u16string_view file) { return std::filesystem:
 constexpr size_t kSpellingMenuCorrections = 21;
 // Paste takes at most this many characters of the clipboard.
 constexpr size_t kMaxPastedText = 50;
-
-// The first `n` UTF-16 units of `s`, one fewer when that would split a surrogate pair.
-std::u16string_view CutAt(std::u16string_view s, size_t n) {
-  if (s.size() <= n) return s;
-  if (n > 0 && s[n - 1] >= 0xD800 && s[n - 1] <= 0xDBFF) --n;
-  return s.substr(0, n);
-}
-
-// The busy cursor for one command, restored however the command ends.
-class TBusy {
- public:
-  explicit TBusy(TWindowControls& controls) : FControls(controls) { FControls.PushBusyCursor(); }
-  ~TBusy() { FControls.PopBusyCursor(); }
-  TBusy(const TBusy&) = delete;
-  TBusy& operator=(const TBusy&) = delete;
-
- private:
-  TWindowControls& FControls;
-};
 
 }  // namespace
 
@@ -73,7 +55,10 @@ TLxDLLForm::~TLxDLLForm() {
 
 void TLxDLLForm::InitFromRegKey(std::u16string_view reg_key) {
   FRegKey = reg_key;
-  TSettingData& data = InitSettingData();
+  if (!FEnvironment.Settings) {
+    FEnvironment.Settings = std::make_shared<const TSettingData>(TSettingData::ForThisProgram());
+  }
+  const TSettingData& data = *FEnvironment.Settings;
   FUseIniFile = data.IsIniFile();
   FSettings = TWindowSettings();
   FInstallation = TInstallation();
@@ -216,10 +201,9 @@ void TLxDLLForm::CollectWindowState() {
 
 bool TLxDLLForm::WriteSettings(bool full) {
   CollectWindowState();
-  TSettingData* data = SettingData();
-  if (data == nullptr) return false;
+  if (!FEnvironment.Settings) return false;
   try {
-    lexivo::WriteSettings(*data, FSettings, full);
+    lexivo::WriteSettings(*FEnvironment.Settings, FSettings, full);
   } catch (const ELxError& e) {
     FShell.ShowMessage(u"The settings could not be saved:\n" + Utf8ToUtf16(e.what()), TMessageIcon::Error,
                        TMessageButtons::Ok);
@@ -367,7 +351,6 @@ void TLxDLLForm::FormDestroy() {
   if (FDestroyed) return;
   FDestroyed = true;
   WriteSettings(false);
-  if (!FEnvironment.InResident) FreeSettingData();
 }
 
 // --- Operations of the exports and the resident ---
@@ -379,7 +362,7 @@ void TLxDLLForm::SetKeyWordHist(std::u16string_view lines) {
     const size_t end = std::min(rest.find(u'\n'), rest.size());
     const std::u16string line = Trim(rest.substr(0, end));
     if (!line.empty() && FControls.HistoryCount() < kHistoryLimit)
-      FControls.AddHistoryItem(std::u16string_view(line).substr(0, kMaxKeyWordLength));
+      FControls.AddHistoryItem(CutAt(line, kMaxKeyWordLength));
     rest.remove_prefix(std::min(end + 1, rest.size()));
   }
   FControls.SetEnabled(TControl::PreviousBut, FControls.HistoryCount() > 0);
@@ -421,7 +404,7 @@ std::optional<std::vector<std::u16string>> TLxDLLForm::SpellingMenu() {
   word = Trim(word);
   std::vector<std::u16string> items;
   if (word.size() <= 1) return items;
-  TBusy busy(FControls);
+  TBusyCursor busy(FControls);
   TDataFileOpen open(FLxDatabase);
   if (!FLxDatabase.Initialised()) FLxDatabase.InitDatabase();
   std::vector<std::u16string> corrections;

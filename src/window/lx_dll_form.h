@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -46,9 +47,11 @@ inline constexpr char16_t kMultiUserDatabaseNotFound[] = u"Lexivo database not f
 
 // What the window needs to know about where it runs.
 struct TWindowEnvironment {
-  // The window lives in the desktop-lookup resident (which owns the settings selector
-  // and the clipboard lookup), not in a host's export call.
+  // The window lives in the desktop-lookup resident (which owns the clipboard lookup),
+  // not in a host's export call.
   bool InResident = false;
+  // Where the settings live; none: this program's places (TSettingData::ForThisProgram).
+  std::shared_ptr<const TSettingData> Settings;
   // Looks for a database where the command line does (its option, $LEXIVO_DB, the
   // user's data folder, the system copy, the program's folder); nothing when none has
   // one. Used when the settings name no database or name one that is gone.
@@ -76,8 +79,8 @@ inline constexpr char16_t kNoSuggestions[] = u"(no suggestions)";
 
 class TLxDLLForm : public TLxForm {
  public:
-  // Builds the window and runs InitFromRegKey(`reg_key`). The settings selector is the
-  // process's (InitSettingData). Throws ELxAbort when no database could be found.
+  // Builds the window and runs InitFromRegKey(`reg_key`) over environment.Settings.
+  // Throws ELxAbort when no database could be found.
   TLxDLLForm(TWindowControls& controls, const TFontMetrics& metrics, TWindowShell& shell,
              TWindowEnvironment environment, std::u16string_view reg_key);
   // Writes the geometry unless FormDestroy did.

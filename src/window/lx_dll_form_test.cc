@@ -36,20 +36,17 @@ bool Contains(const std::string& text, const std::string& part) { return text.fi
 // temporary folder; the command line's database search finds `found`.
 class LxDllFormTest : public ::testing::Test {
  protected:
-  void TearDown() override {
-    window_.reset();
-    FreeSettingData();
-  }
+  void TearDown() override { window_.reset(); }
 
   // Opens a new window as the exports do: fresh controls and frame.
   TTheDi& Open(bool in_resident = false) {
     window_.reset();
-    FreeSettingData();
     ui_ = std::make_unique<TFakeWindowControls>();
     shell_ = std::make_unique<TFakeWindowShell>();
     shell_->DialogAnswers = dialog_answers_;
-    InitSettingData(host_, {dir_.File("registry"), false}, {dir_.File("machine"), true});
     TWindowEnvironment env;
+    env.Settings = std::make_shared<const TSettingData>(host_, TSettingRoot{dir_.File("registry"), false},
+                                                        TSettingRoot{dir_.File("machine"), true});
     env.InResident = in_resident;
     env.FindDatabase = [this]() -> std::optional<std::u16string> {
       if (found_.empty()) return std::nullopt;
@@ -339,6 +336,10 @@ TEST_F(LxDllFormTest, AHistoryHandedOverFromAnEarlierWindowIsBrowsable) {
   w.PreviousButClick();
   EXPECT_EQ(w.LookupText(), u"dog");
   EXPECT_EQ(w.KeyWordHist(), u"dog\nhouse");
+  // An entry longer than the edit box holds is cut before a character outside the BMP.
+  const std::u16string long_word(TLxForm::kMaxKeyWordLength - 1, u'x');
+  w.SetKeyWordHist(long_word + u"\U0001F600");
+  EXPECT_EQ(ui_->History, std::vector<std::u16string>{long_word});
 }
 
 TEST_F(LxDllFormTest, TheCopyButtonIsNamedByWhatItDoes) {

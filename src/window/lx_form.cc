@@ -6,6 +6,7 @@
 
 #include "lexical/errors.h"
 #include "util/text.h"
+#include "window/form_util.h"
 #include "window/messages.h"
 #include "window/sound_container.h"
 
@@ -15,18 +16,6 @@ namespace {
 constexpr char16_t kNoBreakSpace = u'\u00A0';
 constexpr std::u16string_view kNearestCaption = u"Nearest";
 constexpr std::u16string_view kEllipsisRow = u"..";
-
-// Holds the busy cursor for a scope.
-class TBusyCursor {
- public:
-  explicit TBusyCursor(TWindowControls& controls) : controls_(controls) { controls_.PushBusyCursor(); }
-  ~TBusyCursor() { controls_.PopBusyCursor(); }
-  TBusyCursor(const TBusyCursor&) = delete;
-  TBusyCursor& operator=(const TBusyCursor&) = delete;
-
- private:
-  TWindowControls& controls_;
-};
 
 // Runs `f` when the scope ends, also by an exception.
 template <typename F>
@@ -61,13 +50,6 @@ std::u16string ListRowWord(std::u16string s) {
 
 // A synonym as the sense-number hint and the word list show it, without its usage label.
 std::u16string SynonymKey(std::u16string_view s) { return Trim(s.substr(0, s.find(u'['))); }
-
-// The first `n` UTF-16 units of `s`, one fewer when that would split a surrogate pair.
-std::u16string_view CutAt(std::u16string_view s, size_t n) {
-  if (s.size() <= n) return s;
-  if (n > 0 && s[n - 1] >= 0xD800 && s[n - 1] <= 0xDBFF) --n;
-  return s.substr(0, n);
-}
 
 }  // namespace
 
@@ -765,9 +747,9 @@ TLxForm::TDefPopupState TLxForm::DefPopupPopup(int item, bool has_selection) con
 
 void TLxForm::LookupSelection(std::u16string_view selection) {
   if (selection.size() <= 1) return;
-  const std::u16string word = CleanSelectedWord(selection.substr(0, kMaxKeyWordLength * 4));
+  const std::u16string word = CleanSelectedWord(CutAt(selection, kMaxKeyWordLength * 4));
   if (word.empty() || word == FControls.KeyWordText()) return;
-  FControls.SetKeyWordText(std::u16string_view(word).substr(0, kMaxKeyWordLength));
+  FControls.SetKeyWordText(CutAt(word, kMaxKeyWordLength));
   FControls.PostMessage(kLookupKeyWord);
 }
 

@@ -95,7 +95,6 @@ class TLxForm {
   // last word and everything after it; Delete and Enter act on the open history list;
   // the page and arrow keys scroll the definitions.
   bool KeyWordKeyDown(TEditKey key, bool ctrl);
-  // Whether a typed character is dropped (the DEL that Ctrl+Backspace produces).
   // A character the edit box took (after its own editing); `ctrl_or_alt` for shortcuts.
   // Returns true when it is consumed: the character 127 (from Ctrl+Backspace), or
   // Enter or Esc acting on the type-ahead list.

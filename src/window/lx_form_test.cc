@@ -803,6 +803,9 @@ TEST_F(LxFormTest, ContextMenuAndLookingUpASelection) {
   // A huge selection is cut to what the edit box holds.
   form_.LookupSelection(std::u16string(100000, u'a'));
   EXPECT_EQ(ui_.Text.size(), static_cast<size_t>(TLxForm::kMaxKeyWordLength));
+  // A character outside the BMP across the cut goes whole, never half a pair.
+  form_.LookupSelection(std::u16string(TLxForm::kMaxKeyWordLength - 1, u'b') + u"\U0001F600");
+  EXPECT_EQ(ui_.Text, std::u16string(TLxForm::kMaxKeyWordLength - 1, u'b'));
 }
 
 TEST_F(LxFormTest, SpeechAndRecordedSounds) {

@@ -2,32 +2,27 @@
 
 #include <cstring>
 #include <fstream>
+#include <optional>
+#include <span>
 #include <system_error>
 
 #include "lexical/errors.h"
+#include "util/coding.h"
 #include "util/text.h"
+#include "util/wav_header.h"
 
 namespace lexivo {
 namespace {
 
 constexpr int64_t kHeaderSize = 44;
 
-uint32_t ReadLe32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-         static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
-
-void WriteLe32(uint8_t* p, uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
-
 [[noreturn]] void Fail() { throw ELxError(Utf16ToUtf8(kSoundError)); }
 
-// A canonical 44-byte header: "RIFF" .. "WAVE", a 16-byte "fmt " chunk of PCM (format 1),
-// then the "data" chunk's header.
-bool IsPcmWaveHeader(const uint8_t* h) {
-  return std::memcmp(h, "RIFF", 4) == 0 && std::memcmp(h + 8, "WAVEfmt ", 8) == 0 &&
-         ReadLe32(h + 16) == 16 && h[20] == 1 && h[21] == 0 && std::memcmp(h + 36, "data", 4) == 0;
+// A canonical 44-byte header: "RIFF" .. "WAVE", a PCM "fmt " chunk, then the "data"
+// chunk's header, so that the samples start right after it.
+bool IsPcmWaveHeader(std::span<const uint8_t> header) {
+  const std::optional<TWavFormat> format = ReadWavHeader(header, TWavSamples::kMayBeEmpty);
+  return format && format->DataOffset == kHeaderSize;
 }
 
 }  // namespace
@@ -46,7 +41,7 @@ std::vector<uint8_t> SoundImage(const std::filesystem::path& file, int64_t offse
   uint8_t size_field[2];
   in.seekg(offset);
   if (!in.read(reinterpret_cast<char*>(size_field), 2)) Fail();
-  const int64_t n = size_field[0] | size_field[1] << 8;
+  const int64_t n = DecodeLe16(size_field);
   if (n < kHeaderSize || static_cast<uint64_t>(offset) + 2 + (n - kHeaderSize) > file_size) Fail();
   std::vector<uint8_t> image(static_cast<size_t>(n));
   std::memcpy(image.data(), header, kHeaderSize);
@@ -55,8 +50,8 @@ std::vector<uint8_t> SoundImage(const std::filesystem::path& file, int64_t offse
     Fail();
   }
   // Both sizes describe this image, so a player reads exactly its samples.
-  WriteLe32(image.data() + 4, static_cast<uint32_t>(n - 8));
-  WriteLe32(image.data() + 40, static_cast<uint32_t>(n - kHeaderSize));
+  EncodeLe32(image.data() + 4, static_cast<uint32_t>(n - 8));
+  EncodeLe32(image.data() + 40, static_cast<uint32_t>(n - kHeaderSize));
   return image;
 }
 

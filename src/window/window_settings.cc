@@ -23,14 +23,6 @@ constexpr int32_t kLastShowOpt = static_cast<int32_t>(TLocaleShowOpt::ShowOtherL
 constexpr double kUnixEpochDays = 25569;
 constexpr std::u16string_view kHiddenMark = u"[H]";
 
-std::optional<int32_t> TryInteger(TSettingFile& file, std::u16string_view name) {
-  try {
-    return file.ReadInteger(name);
-  } catch (const ELxError&) {
-    return std::nullopt;
-  }
-}
-
 // A length stored at `pixels` per inch, in device-independent pixels.
 int64_t Scaled(int32_t value, int32_t pixels) {
   return std::llround(static_cast<double>(value) * kStoredPixels / pixels);
@@ -55,11 +47,11 @@ TBounds FitInto(int64_t left, int64_t top, int64_t width, int64_t height, const 
 
 // The entries of a stored list: the count, then `prefix` + n for n = 0, 1, ... up to the
 // first missing one.
-std::vector<std::u16string> ReadList(TSettingFile& file, std::u16string_view count_name,
+std::vector<std::u16string> ReadList(TSettingStore& file, std::u16string_view count_name,
                                      std::u16string_view prefix) {
   std::vector<std::u16string> items;
   const int32_t count =
-      std::clamp(TryInteger(file, count_name).value_or(0), 0, kMaxStoredListEntries);
+      std::clamp(file.TryReadInteger(count_name).value_or(0), 0, kMaxStoredListEntries);
   for (int32_t n = 0; n < count; ++n) {
     const std::u16string name = std::u16string(prefix) + U16(std::to_string(n));
     if (!file.ValueExists(name)) break;
@@ -68,7 +60,7 @@ std::vector<std::u16string> ReadList(TSettingFile& file, std::u16string_view cou
   return items;
 }
 
-void WriteList(TSettingFile& file, std::u16string_view count_name, std::u16string_view prefix,
+void WriteList(TSettingStore& file, std::u16string_view count_name, std::u16string_view prefix,
                const std::vector<std::u16string>& items) {
   file.WriteInteger(count_name, static_cast<int32_t>(items.size()));
   for (size_t n = 0; n < items.size(); ++n) {
@@ -99,65 +91,80 @@ bool EndsWithLx3(std::u16string_view path) {
 
 }  // namespace
 
-void TWindowSettings::LoadSettings(TSettingFile& file, const TSettingsEnvironment& env) {
+void TWindowSettings::LoadSettings(TSettingStore& file, const TSettingsEnvironment& env) {
   // The first group.
-  const int32_t stored_size = file.ReadIntegerDefNoWrite(u"Font Size", 10);
-  ExtIndex = file.ReadIntegerDefNoWrite(u"Ext Index", 1) != 0;
+  const int32_t stored_size = file.TryReadInteger(u"Font Size").value_or(10);
+  ExtIndex = file.TryReadInteger(u"Ext Index").value_or(1) != 0;
   FontSize = std::clamp(stored_size, kMinFontSize, kMaxFontSize);
   FontName = file.ReadString(u"Font Name");
   if (FontName.empty()) {
     FontName = u"Sans";
     FontSize = std::clamp(stored_size, 10, kMaxFontSize);
   }
+  // From here the group is read in order and the first value missing (or not a number)
+  // ends it: what follows keeps its default and the window opens centred.
   Bounds.reset();
-  try {
-    MatchSpeechPart = file.ReadInteger(u"Match Speech Part") == 1;
-    ShowDerived = file.ReadIntegerDefNoWrite(u"Show Derived", 1) != 0;
+  const auto load_rest_of_group = [&] {
+    const std::optional<int32_t> match = file.TryReadInteger(u"Match Speech Part");
+    if (!match) return;
+    MatchSpeechPart = *match == 1;
+    ShowDerived = file.TryReadInteger(u"Show Derived").value_or(1) != 0;
     if (!env.InResident) {
-      LookupClipboard = file.ReadIntegerDefNoWrite(u"Lookup clipboard", LookupClipboard) != 0;
+      LookupClipboard = file.TryReadInteger(u"Lookup clipboard").value_or(LookupClipboard) != 0;
     }
-    OnTop = file.ReadInteger(u"Stay on Top") == 1;
-    int32_t pixels = file.ValueExists(u"Pixels") ? file.ReadInteger(u"Pixels") : kStoredPixels;
-    if (pixels < kMinPixels || pixels > kMaxPixels) pixels = kStoredPixels;
-    const int64_t def_height = Scaled(file.ReadInteger(u"DefHeight"), pixels);
+    const std::optional<int32_t> on_top = file.TryReadInteger(u"Stay on Top");
+    if (!on_top) return;
+    OnTop = *on_top == 1;
+    const std::optional<int32_t> stored_pixels =
+        file.ValueExists(u"Pixels") ? file.TryReadInteger(u"Pixels") : kStoredPixels;
+    const std::optional<int32_t> stored_def_height = file.TryReadInteger(u"DefHeight");
+    if (!stored_pixels || !stored_def_height) return;
+    const int32_t pixels = *stored_pixels < kMinPixels || *stored_pixels > kMaxPixels ? kStoredPixels
+                                                                                       : *stored_pixels;
+    const int64_t def_height = Scaled(*stored_def_height, pixels);
     if (def_height >= 0 && (env.Desktop.Height <= 0 || def_height <= env.Desktop.Height)) {
       DefHeight = static_cast<int32_t>(def_height);
     }
-    Maximized = file.ValueExists(u"Max") && file.ReadInteger(u"Max") == 1;
-    const int64_t height = Scaled(file.ReadInteger(u"Height"), pixels);
-    const int64_t width = Scaled(file.ReadInteger(u"Width"), pixels);
-    const int64_t top = Scaled(file.ReadInteger(u"Top"), pixels);
-    const int64_t left = Scaled(file.ReadInteger(u"Left"), pixels);
-    if (width > 0 && height > 0) Bounds = FitInto(left, top, width, height, env.Desktop);
-  } catch (const ELxError&) {
-    // A missing value ends the first group; the window opens centred.
-  }
+    const std::optional<int32_t> max = file.ValueExists(u"Max") ? file.TryReadInteger(u"Max") : 0;
+    if (!max) return;
+    Maximized = *max == 1;
+    const std::optional<int32_t> height = file.TryReadInteger(u"Height");
+    const std::optional<int32_t> width = file.TryReadInteger(u"Width");
+    const std::optional<int32_t> top = file.TryReadInteger(u"Top");
+    const std::optional<int32_t> left = file.TryReadInteger(u"Left");
+    const bool all_present = height && width && top && left;
+    if (!all_present) return;
+    const int64_t h = Scaled(*height, pixels);
+    const int64_t w = Scaled(*width, pixels);
+    if (w > 0 && h > 0) Bounds = FitInto(Scaled(*left, pixels), Scaled(*top, pixels), w, h, env.Desktop);
+  };
+  load_rest_of_group();
 
   if (file.IsIni()) ProdID = file.ReadString(u"ProdID");
 
   // The display options: all three or none.
-  const std::optional<int32_t> usage = TryInteger(file, u"Show usage");
-  const std::optional<int32_t> pron = TryInteger(file, u"Show pron");
-  const std::optional<int32_t> vulgar = TryInteger(file, u"Hide vulgar");
+  const std::optional<int32_t> usage = file.TryReadInteger(u"Show usage");
+  const std::optional<int32_t> pron = file.TryReadInteger(u"Show pron");
+  const std::optional<int32_t> vulgar = file.TryReadInteger(u"Hide vulgar");
   const bool display_stored = usage && pron && vulgar;
   ShowUsage = !display_stored || *usage == 1;
   ShowPron = !display_stored || *pron == 1;
   HideVulgar = !display_stored || *vulgar == 1;
 
-  English = LocaleOrdinal(TryInteger(file, u"English"))
+  English = LocaleOrdinal(file.TryReadInteger(u"English"))
                 .value_or(env.DefEnglish.value_or(TWordUsage::EngInt));
   const TLocaleShowOpt show_opt = English == TWordUsage::EngInt ? TLocaleShowOpt::FlagOtherLocales
                                                                 : TLocaleShowOpt::HideOtherLocales;
-  const std::optional<int32_t> opt = TryInteger(file, u"Show opt");
+  const std::optional<int32_t> opt = file.TryReadInteger(u"Show opt");
   ShowOpt = opt && *opt >= 0 && *opt <= kLastShowOpt ? static_cast<TLocaleShowOpt>(*opt) : show_opt;
-  Hints = file.ReadIntegerDefNoWrite(u"Hints8", Hints);
-  BasicBold = file.ReadIntegerDefNoWrite(u"Basic bold", 1) != 0;
+  Hints = file.TryReadInteger(u"Hints8").value_or(Hints);
+  BasicBold = file.TryReadInteger(u"Basic bold").value_or(1) != 0;
 
   BasicEnglish = file.ReadString(u"Basic English");
   WebMessages = file.ReadString(u"Web messages") == u"1";
   NoSuggest = file.ReadString(u"No suggest") == u"1";
   // Read back so that a full write keeps the resident's choice instead of the default.
-  GetSelText = file.ReadIntegerDefNoWrite(u"Get sel text", 1) != 0;
+  GetSelText = file.TryReadInteger(u"Get sel text").value_or(1) != 0;
   WebsUrl = file.ReadString(u"Webs URL");
 
   SoundFolder = env.InstalledSoundFolder;
@@ -172,17 +179,13 @@ void TWindowSettings::LoadSettings(TSettingFile& file, const TSettingsEnvironmen
                                           : TExtDictEntry{entry.substr(0, mark), true});
   }
 
-  try {
-    Usage8 = file.ReadFloat(u"Usage8");
-  } catch (const ELxError&) {
-    Usage8 = 0;
-  }
-  const int32_t columns = file.ReadIntegerDefNoWrite(u"NumCols", 1);
+  Usage8 = file.TryReadFloat(u"Usage8").value_or(0);
+  const int32_t columns = file.TryReadInteger(u"NumCols").value_or(1);
   NumCols = columns >= 1 && columns <= kMaxNumCols ? columns : 1;
   if (Usage8 != 0) Msg = file.ReadString(u"Msg");
 }
 
-void TWindowSettings::StoreSettings(TSettingFile& file, bool full) const {
+void TWindowSettings::StoreSettings(TSettingStore& file, bool full) const {
   if (!file.OpenKey(kRegKey, true)) throw ELxError("Cannot open the settings key for writing");
   file.WriteInteger(u"Hints8", Hints);
   if (full) {
@@ -238,7 +241,7 @@ void TWindowSettings::StoreSettings(TSettingFile& file, bool full) const {
   }
 }
 
-bool TWindowSettings::NeedsProgramDetection(TSettingFile& file,
+bool TWindowSettings::NeedsProgramDetection(TSettingStore& file,
                                             std::u16string_view product_id) const {
   return !file.KeyExists(u"Dicts") || (file.IsIni() && product_id != ProdID);
 }
@@ -265,11 +268,11 @@ std::vector<TExtDictEntry> ApplyExtDictOrder(std::vector<TExtDictEntry> dicts,
   return dicts;
 }
 
-bool IsMachineWideInstallation(TSettingFile& machine) {
+bool IsMachineWideInstallation(TSettingStore& machine) {
   return machine.OpenKeyReadOnly(kRegKey) && machine.ReadString(u"Ver") == u"8";
 }
 
-TInstallation ReadInstallationEntries(TSettingFile& file) {
+TInstallation ReadInstallationEntries(TSettingStore& file) {
   TInstallation installation;
   installation.DatabaseFile = file.ReadString(u"Database File");
   if (EndsWithLx3(installation.DatabaseFile)) {
@@ -277,19 +280,19 @@ TInstallation ReadInstallationEntries(TSettingFile& file) {
   }
   installation.SoundFolder = file.ReadString(u"Sound files");
   installation.BasicEnglish = file.ReadString(u"Basic English");
-  installation.DefEnglish = LocaleOrdinal(TryInteger(file, u"English"));
+  installation.DefEnglish = LocaleOrdinal(file.TryReadInteger(u"English"));
   return installation;
 }
 
-void TResidentSettings::Load(TSettingFile& user, TSettingFile* machine) {
+void TResidentSettings::Load(TSettingStore& user, TSettingStore* machine) {
   const auto read = [&](std::u16string_view name) {
-    std::optional<int32_t> value = TryInteger(user, name);
-    if (!value && machine) value = TryInteger(*machine, name);
+    std::optional<int32_t> value = user.TryReadInteger(name);
+    if (!value && machine) value = machine->TryReadInteger(name);
     return value;
   };
-  std::optional<int32_t> hot_key = TryInteger(user, u"HotKey");
+  std::optional<int32_t> hot_key = user.TryReadInteger(u"HotKey");
   if (!hot_key || !UsableHotKey(*hot_key))
-    hot_key = machine ? TryInteger(*machine, u"HotKey") : std::nullopt;
+    hot_key = machine ? machine->TryReadInteger(u"HotKey") : std::nullopt;
   if (hot_key && UsableHotKey(*hot_key)) HotKey = *hot_key;
   if (const std::optional<int32_t> mouse = read(u"MHotKey")) MHotKey = *mouse & 0xFF;
   if (const std::optional<int32_t> com = read(u"Disable COM")) DisableCOM = *com != 0;
@@ -297,7 +300,7 @@ void TResidentSettings::Load(TSettingFile& user, TSettingFile* machine) {
   if (const std::optional<int32_t> acrobat = read(u"Native Acrobat")) NativeAcrobat = *acrobat != 0;
 }
 
-void TResidentSettings::Store(TSettingFile& file) const {
+void TResidentSettings::Store(TSettingStore& file) const {
   if (!file.OpenKey(kRegKey, true)) throw ELxError("Cannot open the settings key for writing");
   file.WriteInteger(u"HotKey", HotKey);
   file.WriteInteger(u"MHotKey", MHotKey);

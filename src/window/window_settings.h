@@ -8,7 +8,7 @@
 // desktop-lookup resident's options, and the date encoding of stored date-times.
 //
 // Plain values; safe to share read-only between threads. Loading and storing use a
-// TSettingFile and so follow its rules.
+// TSettingStore and so follow its backend's rules.
 #ifndef LEXIVO_WINDOW_WINDOW_SETTINGS_H_
 #define LEXIVO_WINDOW_WINDOW_SETTINGS_H_
 
@@ -105,19 +105,19 @@ struct TWindowSettings {
   // Reads "ProdID" in INI mode only. Never reads "Database File" (see
   // ReadInstallationEntries). REQUIRES: `file` is open at kRegKey. Never throws for
   // missing or malformed values.
-  void LoadSettings(TSettingFile& file, const TSettingsEnvironment& env);
+  void LoadSettings(TSettingStore& file, const TSettingsEnvironment& env);
 
   // Writes the values to kRegKey (opened with creation), in the window's order: the
   // hints, the geometry, the panel height, the list date and the message id always; every
   // option and both lists when `full`. "Web messages" and "No suggest" are deleted when
   // off. Writes are pending until the store commits. Throws ELxError when the store
   // cannot be written.
-  void StoreSettings(TSettingFile& file, bool full) const;
+  void StoreSettings(TSettingStore& file, bool full) const;
 
   // Whether the other dictionary programs must be looked for afresh: "Dicts" is missing
   // under the open key, or (INI mode) `product_id` differs from ProdID, as when a portable
   // copy moved to another machine.
-  bool NeedsProgramDetection(TSettingFile& file, std::u16string_view product_id) const;
+  bool NeedsProgramDetection(TSettingStore& file, std::u16string_view product_id) const;
 
   bool operator==(const TWindowSettings&) const = default;
 };
@@ -143,9 +143,9 @@ struct TInstallation {
 
 // Opens kRegKey of the machine-wide store read-only and tells whether it marks a
 // machine-wide installation ("Ver" = "8"); the key stays open when it exists.
-bool IsMachineWideInstallation(TSettingFile& machine);
+bool IsMachineWideInstallation(TSettingStore& machine);
 // The installation entries of the key open in `file`. Never throws.
-TInstallation ReadInstallationEntries(TSettingFile& file);
+TInstallation ReadInstallationEntries(TSettingStore& file);
 
 // The desktop-lookup resident's options.
 struct TResidentSettings {
@@ -159,10 +159,10 @@ struct TResidentSettings {
   // Reads each option from `user`, else from `machine` (the machine-wide defaults; may be
   // nullptr), else keeps the default. An unusable hot key counts as missing.
   // REQUIRES: each store is open at kRegKey. Never throws.
-  void Load(TSettingFile& user, TSettingFile* machine);
+  void Load(TSettingStore& user, TSettingStore* machine);
   // Writes "HotKey", "MHotKey", "Disable COM", "Disable OCR", "Native Acrobat" in this
   // order to kRegKey (opened with creation). Throws ELxError as the store's writers.
-  void Store(TSettingFile& file) const;
+  void Store(TSettingStore& file) const;
 
   bool operator==(const TResidentSettings&) const = default;
 };

@@ -380,7 +380,7 @@ TEST(ResidentSettingsTest, UserValuesOverrideTheMachineDefaults) {
   ASSERT_TRUE(machine.OpenKeyReadOnly(kRegKey));
   ASSERT_TRUE(user.OpenKey(kRegKey, false));
   TResidentSettings r;
-  r.Load(user, &machine);
+  r.Load(user, &machine.Store());
   EXPECT_EQ(r.HotKey, 0x4041) << "an unusable user hot key falls back to the machine's";
   EXPECT_EQ(r.MHotKey, 300 & 0xFF);
   EXPECT_TRUE(r.DisableCOM);

@@ -1,14 +1,14 @@
 #include "platform/linux/espeak_synthesizer.h"
 
-#include <dlfcn.h>
-#include <espeak-ng/speak_lib.h>
-
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <mutex>
 #include <string>
 
+#include "lexical/errors.h"
+#include "platform/linux/espeak_library.h"
+#include "util/coding.h"
 #include "util/text.h"
 
 namespace lexivo {
@@ -20,33 +20,17 @@ std::mutex& Lock() {
 }
 
 // espeak-ng and the audio libraries it pulls in are loaded on the first word spoken, not
-// when the window starts: most sessions never speak.
-constexpr const char* kEspeakLibrary = "libespeak-ng.so.1";
-
-struct TEspeakApi {
-  decltype(&espeak_Initialize) Initialize = nullptr;
-  decltype(&espeak_SetSynthCallback) SetSynthCallback = nullptr;
-  decltype(&espeak_SetVoiceByProperties) SetVoiceByProperties = nullptr;
-  decltype(&espeak_Synth) Synth = nullptr;
-};
-
-// Under the lock. Nothing when the library or one of its functions is missing.
-const TEspeakApi* EspeakLocked() {
-  static bool tried = false;
-  static TEspeakApi api;
-  static bool loaded = false;
-  if (!tried) {
-    tried = true;
-    if (void* library = dlopen(kEspeakLibrary, RTLD_NOW | RTLD_LOCAL)) {
-      api.Initialize = reinterpret_cast<decltype(api.Initialize)>(dlsym(library, "espeak_Initialize"));
-      api.SetSynthCallback = reinterpret_cast<decltype(api.SetSynthCallback)>(dlsym(library, "espeak_SetSynthCallback"));
-      api.SetVoiceByProperties =
-          reinterpret_cast<decltype(api.SetVoiceByProperties)>(dlsym(library, "espeak_SetVoiceByProperties"));
-      api.Synth = reinterpret_cast<decltype(api.Synth)>(dlsym(library, "espeak_Synth"));
-      loaded = api.Initialize && api.SetSynthCallback && api.SetVoiceByProperties && api.Synth;
+// when the window starts: most sessions never speak. Under the lock; nothing when the
+// library or one of its functions is missing.
+const TEspeakLibrary* EspeakLocked() {
+  static const TEspeakLibrary* api = [] {
+    try {
+      return &LoadEspeakLibrary();
+    } catch (const ELxError&) {
+      return static_cast<const TEspeakLibrary*>(nullptr);
     }
-  }
-  return loaded ? &api : nullptr;
+  }();
+  return api;
 }
 
 // Set once under the lock: the sample rate, or 0 when the library did not start.
@@ -68,7 +52,7 @@ int Collect(short* wav, int count, espeak_EVENT* /*events*/) {
 bool StartLocked() {
   int& rate = SampleRate();
   if (rate < 0) {
-    const TEspeakApi* api = EspeakLocked();
+    const TEspeakLibrary* api = EspeakLocked();
     rate = api ? api->Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, nullptr, espeakINITIALIZE_DONT_EXIT) : 0;
     if (rate <= 0) {
       rate = 0;
@@ -86,28 +70,24 @@ bool SelectVoiceLocked(TWordUsage english) {
   return EspeakLocked()->SetVoiceByProperties(&voice) == EE_OK;
 }
 
-void PutLe(uint8_t* at, uint32_t v, int bytes) {
-  for (int i = 0; i < bytes; ++i) at[i] = static_cast<uint8_t>(v >> (8 * i));
-}
-
 // A canonical 44-byte header (16-bit mono PCM at `rate`) and the samples.
 std::vector<uint8_t> WavImage(const std::vector<int16_t>& samples, int rate) {
   const uint32_t data_size = static_cast<uint32_t>(samples.size() * 2);
   std::vector<uint8_t> out(44 + size_t{data_size});
   uint8_t* p = out.data();
   std::memcpy(p, "RIFF", 4);
-  PutLe(p + 4, 36 + data_size, 4);
+  EncodeLe32(p + 4, 36 + data_size);
   std::memcpy(p + 8, "WAVEfmt ", 8);
-  PutLe(p + 16, 16, 4);
-  PutLe(p + 20, 1, 2);  // PCM
-  PutLe(p + 22, 1, 2);  // mono
-  PutLe(p + 24, static_cast<uint32_t>(rate), 4);
-  PutLe(p + 28, static_cast<uint32_t>(rate) * 2, 4);
-  PutLe(p + 32, 2, 2);
-  PutLe(p + 34, 16, 2);
+  EncodeLe32(p + 16, 16);
+  EncodeLe16(p + 20, 1);  // PCM
+  EncodeLe16(p + 22, 1);  // mono
+  EncodeLe32(p + 24, static_cast<uint32_t>(rate));
+  EncodeLe32(p + 28, static_cast<uint32_t>(rate) * 2);
+  EncodeLe16(p + 32, 2);
+  EncodeLe16(p + 34, 16);
   std::memcpy(p + 36, "data", 4);
-  PutLe(p + 40, data_size, 4);
-  for (size_t i = 0; i < samples.size(); ++i) PutLe(p + 44 + 2 * i, static_cast<uint16_t>(samples[i]), 2);
+  EncodeLe32(p + 40, data_size);
+  for (size_t i = 0; i < samples.size(); ++i) EncodeLe16(p + 44 + 2 * i, static_cast<uint16_t>(samples[i]));
   return out;
 }
 

@@ -1,19 +1,19 @@
-#include "qt/wav_image.h"
+#include "util/wav_header.h"
+
+#include "util/coding.h"
 
 namespace lexivo {
 namespace {
 
-uint32_t U32(std::span<const uint8_t> b, size_t at) {
-  return uint32_t{b[at]} | uint32_t{b[at + 1]} << 8 | uint32_t{b[at + 2]} << 16 | uint32_t{b[at + 3]} << 24;
-}
-uint16_t U16(std::span<const uint8_t> b, size_t at) { return static_cast<uint16_t>(b[at] | b[at + 1] << 8); }
+uint32_t U32(std::span<const uint8_t> b, size_t at) { return DecodeLe32(b.data() + at); }
+uint16_t U16(std::span<const uint8_t> b, size_t at) { return DecodeLe16(b.data() + at); }
 bool Tag(std::span<const uint8_t> b, size_t at, const char* tag) {
   return b[at] == tag[0] && b[at + 1] == tag[1] && b[at + 2] == tag[2] && b[at + 3] == tag[3];
 }
 
 }  // namespace
 
-std::optional<TWavFormat> ReadWavHeader(std::span<const uint8_t> image) {
+std::optional<TWavFormat> ReadWavHeader(std::span<const uint8_t> image, TWavSamples samples) {
   if (image.size() < 12 || !Tag(image, 0, "RIFF") || !Tag(image, 8, "WAVE")) return std::nullopt;
   std::optional<TWavFormat> format;
   // Chunks follow one another, each padded to an even length.
@@ -37,7 +37,7 @@ std::optional<TWavFormat> ReadWavHeader(std::span<const uint8_t> image) {
       const size_t frame = static_cast<size_t>(format->Channels * format->BitsPerSample / 8);
       format->DataOffset = body;
       format->DataSize = (size < available ? size : available) / frame * frame;
-      if (format->DataSize == 0) return std::nullopt;
+      if (format->DataSize == 0 && samples == TWavSamples::kRequired) return std::nullopt;
       return format;
     }
     if (size > available) return std::nullopt;

@@ -1,4 +1,4 @@
-#include "qt/wav_image.h"
+#include "util/wav_header.h"
 
 #include <gtest/gtest.h>
 
@@ -52,7 +52,7 @@ std::vector<uint8_t> Wav(const TWavFields& s) {
   return b;
 }
 
-TEST(WavImageTest, ReadsPcmAndRejectsWhatCannotBePlayed) {
+TEST(WavHeaderTest, ReadsPcmAndRejectsWhatCannotBePlayed) {
   const struct {
     const char* name;
     TWavFields fields;
@@ -77,9 +77,14 @@ TEST(WavImageTest, ReadsPcmAndRejectsWhatCannotBePlayed) {
     EXPECT_EQ(f->DataOffset, c.offset);
     EXPECT_EQ(f->DataSize, c.size);
   }
+  // The sound file's shared header has no samples of its own.
+  const std::optional<TWavFormat> bare = ReadWavHeader(Wav({.DataBytes = 0}), TWavSamples::kMayBeEmpty);
+  ASSERT_TRUE(bare.has_value());
+  EXPECT_EQ(bare->DataOffset, 44u);
+  EXPECT_EQ(bare->DataSize, 0u);
 }
 
-TEST(WavImageTest, TruncatedOrForeignImagesAreRejected) {
+TEST(WavHeaderTest, TruncatedOrForeignImagesAreRejected) {
   const std::vector<uint8_t> whole = Wav({});
   for (size_t n : {0u, 4u, 11u, 12u, 20u, 36u, 43u, 44u}) {
     SCOPED_TRACE(n);
