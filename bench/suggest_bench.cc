@@ -5,8 +5,9 @@
 // Over the real dictionary named by $LEXIVO_REAL_DB (skipped when unset): the help for a
 // word that is not found, one benchmark per misspelling (BM_NotFoundHelp/<word>) and one
 // that times every misspelling once per pass and reports the median, 95th percentile and
-// maximum (BM_NotFoundHelpPercentiles); the respelling of a definition for British
-// readers; the type-ahead list for a two-letter prefix. The spell checker is not used
+// maximum, and the 95th percentile of processor time (BM_NotFoundHelpPercentiles); the
+// respelling of a definition for British readers; the type-ahead list for a two-letter
+// prefix. The spell checker is not used
 // there. BM_NotFoundHelpWholeList times every word of bench/misspellings.txt once per
 // pass with the US English reader and hunspell, as `lexivo --english us suggest` runs.
 //
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <ctime>
 #include <cstdlib>
 #include <exception>
 #include <fstream>
@@ -67,6 +69,13 @@ constexpr std::array<std::u16string_view, 31> kMisspellings = {
     u"pursuade",  u"releive",    u"riting",    u"sentance",  u"sissors",     u"stumick",     u"theif",
     u"truely",    u"vegatable",  u"writting",
 };
+
+// Processor time of the calling thread, in milliseconds.
+double ThreadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
 
 // The real dictionary, open for the whole run, with a reader of international English.
 struct RealDictionary {
@@ -123,19 +132,26 @@ void BM_NotFoundHelpPercentiles(benchmark::State& state) {
   }
   for (std::u16string_view w : kMisspellings) real.flow.NotFoundHelp(w);
   using Clock = std::chrono::steady_clock;
-  std::vector<double> ms;
+  std::vector<double> ms, cpu_ms;
   for (auto _ : state) {
     for (std::u16string_view w : kMisspellings) {
       const Clock::time_point start = Clock::now();
+      const double cpu_start = ThreadCpuMs();
       benchmark::DoNotOptimize(real.flow.NotFoundHelp(w));
+      cpu_ms.push_back(ThreadCpuMs() - cpu_start);
       ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     }
   }
   std::sort(ms.begin(), ms.end());
-  const auto at = [&ms](double q) { return ms[static_cast<size_t>(q * static_cast<double>(ms.size() - 1))]; };
-  state.counters["median_ms"] = at(0.5);
-  state.counters["p95_ms"] = at(0.95);
+  std::sort(cpu_ms.begin(), cpu_ms.end());
+  const auto at = [](const std::vector<double>& v, double q) {
+    return v[static_cast<size_t>(q * static_cast<double>(v.size() - 1))];
+  };
+  state.counters["median_ms"] = at(ms, 0.5);
+  state.counters["p95_ms"] = at(ms, 0.95);
   state.counters["max_ms"] = ms.back();
+  // The processor time of the thread, which other work on a busy machine does not inflate.
+  state.counters["p95_cpu_ms"] = at(cpu_ms, 0.95);
   state.counters["words"] = static_cast<double>(kMisspellings.size());
 }
 BENCHMARK(BM_NotFoundHelpPercentiles)->Iterations(5)->Unit(benchmark::kMillisecond);

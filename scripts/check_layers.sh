@@ -13,7 +13,7 @@ window="$engine platform suggest window"
 declare -A may=(
   [src/util]="util"                [src/lexical]="$lexical"           [src/morph]="$lexical morph"
   [src/engine]="$engine"           [src/suggest]="$engine platform suggest"
-  [src/window]="$window"           [src/api]="$window api"            [src/builder]="$engine builder platform/linux"
+  [src/window]="$window"           [src/api]="$window api"            [src/builder]="$engine suggest builder platform/linux"
   [src/platform]="$lexical"        [src/platform/linux]="$lexical platform platform/linux"
   [src/platform/testing]="$lexical platform platform/testing"
   [src/qt]="$window qt"  [src/qt/audio]="$lexical qt"  [src/qt/html]="$lexical qt qt/html"

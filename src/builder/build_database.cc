@@ -23,6 +23,8 @@ TBuildReport BuildDatabase(const TBuildOptions& options, const TBuildProgress& p
   report.Counts["pronunciations"] = AddPronunciations(lex, options, progress);
   stage("Homophones");
   report.Counts["homophone groups"] = AddHomophones(lex);
+  stage("Sound groups");
+  report.Counts["words filed by sound"] = AddSoundGroups(lex);
   stage("Confusable words");
   report.Counts["headwords with confusables"] = AddConfusables(lex, options);
   stage("Morpher lists");

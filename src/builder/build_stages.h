@@ -20,10 +20,14 @@ int64_t ReadWordNet(TLexicon& lex, const TBuildOptions& options, const TBuildPro
 // Closed-class words WordNet lacks (data/closed_class.txt). Returns synsets added.
 int64_t AddClosedClassWords(TLexicon& lex, const TBuildOptions& options);
 // SCOWL: US/UK spelling pairs (EnglishTranslations), A / B usage of variety-only
-// spellings, BaseVocab for the smallest size lists. Returns headwords labelled.
+// spellings, BaseVocab for the smallest size lists, and each headword's commonness
+// level (the smallest list that holds it). Returns headwords labelled.
 int64_t AddSpellingVariants(TLexicon& lex, const TBuildOptions& options);
 // Homophones (identical pronunciations) into the Homonyms list. Returns groups.
 int64_t AddHomophones(TLexicon& lex);
+// Files the common plain headwords under the sound keys of their spelling and of
+// their pronunciation (TLexicon::SoundGroups). Returns the words filed.
+int64_t AddSoundGroups(TLexicon& lex);
 // Commonly confused words (data/confusables.txt). Returns headwords given a list.
 int64_t AddConfusables(TLexicon& lex, const TBuildOptions& options);
 // Irregular forms from WordNet's *.exc, AdjEnds and the doubling lists. Returns lines.

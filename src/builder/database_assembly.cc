@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
 
 #include "builder/compression_table.h"
 #include "lexical/errors.h"
 #include "lexical/index_key.h"
 #include "engine/synset.h"
+#include "suggest/word_sounds.h"
 #include "util/text.h"
 
 namespace lexivo {
@@ -54,6 +56,7 @@ class TAssembler {
     for (size_t i = 0; i < lex_.Synsets.size(); ++i) writer_.AddSynset(FittedSynset(lex_.Synsets[i]));
     for (auto& [word, h] : lex_.Headwords) AddHeadword(h);
     writer_.Morpher() = lex_.Morpher;
+    WriteWordSounds();
     writer_.Trailer().MinLxVersion = kMinReaderVersion;
     // No recorded pronunciations ship with the database, so no number marks where the
     // British recordings begin.
@@ -65,6 +68,17 @@ class TAssembler {
 
  private:
   static constexpr int32_t kMinReaderVersion = 821;
+
+  // Commonness and sound groups, compressed with the table just chosen.
+  void WriteWordSounds() {
+    std::map<std::u16string, int> levels;
+    // The largest lists (sizes 80 and 95) hold words as rare as those in none.
+    constexpr int kLargestStoredLevel = 8;
+    for (const auto& [word, h] : lex_.Headwords)
+      if (h.Level != 0 && h.Level <= kLargestStoredLevel) levels.emplace(word, h.Level);
+    if (levels.empty() && lex_.SoundGroups.empty()) return;
+    writer_.ExtraTableData() = TWordSounds::Write(levels, lex_.SoundGroups, writer_.Compressor());
+  }
 
   void Report(std::string_view stage, int64_t done, int64_t total) {
     if (progress_) progress_(stage, done, total);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "builder/build_stages.h"
+#include "suggest/sound_key.h"
 #include "util/text.h"
 
 namespace lexivo {
@@ -93,6 +94,29 @@ int64_t AddHomophones(TLexicon& lex) {
   if (!list.empty()) list += u",,";
   lex.Morpher.Homonyms = U8(list);
   return static_cast<int64_t>(groups.size());
+}
+
+// Words a writer may spell by ear: plain words of the lists up to size 70.
+int64_t AddSoundGroups(TLexicon& lex) {
+  constexpr int kLargestFiledLevel = 8;  // SCOWL size 70
+  int64_t filed = 0;
+  lex.SoundGroups.clear();
+  for (const auto& [word, h] : lex.Headwords) {
+    if (h.Level == 0 || h.Level > kLargestFiledLevel || !IsPlainWord(word)) continue;
+    if (!std::all_of(word.begin(), word.end(), [](char16_t c) { return (c | 0x20) >= u'a' && (c | 0x20) <= u'z'; }))
+      continue;
+    // A word's own spelling meets most slips without help; its sounds are what a
+    // spelling by ear aims at. A word without a pronunciation is filed by its spelling.
+    std::set<std::string> keys;
+    for (const std::u16string& c : NorthAmericanCodes(h.Pron)) keys.insert(SoundKeyOfPronunciation(c));
+    for (const TBuildOverride& o : h.Overrides)
+      for (const std::u16string& c : NorthAmericanCodes(o.Pron)) keys.insert(SoundKeyOfPronunciation(c));
+    if (keys.empty()) keys.insert(SoundKeyOfSpelling(word));
+    for (const std::string& k : keys)
+      if (!k.empty()) lex.SoundGroups[k].push_back(word);
+    ++filed;
+  }
+  return filed;
 }
 
 }  // namespace lexivo

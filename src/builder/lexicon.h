@@ -58,6 +58,7 @@ struct TBuildHeadword {
   std::vector<std::u16string> Confused;
   std::vector<TBuildSeeAlso> SeeAlso;  // related words (line 0, the root, is added on writing)
   std::vector<TBuildOverride> Overrides;
+  int Level = 0;  // commonness: 1 (SCOWL size 10) to 10 (size 95), 0 when in no list
 };
 
 // Counts of records the builder had to cap or split to fit the file format, by rule.
@@ -73,6 +74,8 @@ struct TLexicon {
   // The morpher lists (irregular forms, AdjEnds, doubling verbs, US/UK pairs,
   // homophones) in their stored text forms, as the database's morpher will hold them.
   TWordMorpher Morpher;
+  // Common words by sound key (suggest/sound_key.h), for the word-sounds table.
+  std::map<std::string, std::vector<std::u16string>> SoundGroups;
   TBuildLimits Limits;
 
   // The headword for `word`, created empty when new.

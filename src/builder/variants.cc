@@ -25,6 +25,7 @@
 #include "builder/source_file.h"
 #include "builder/variants.h"
 #include "lexical/errors.h"
+#include "suggest/word_sounds.h"
 #include "util/text.h"
 
 namespace lexivo {
@@ -32,6 +33,7 @@ namespace {
 
 constexpr int kLargestPairListSize = 70;
 constexpr int kBaseVocabSize = 10;
+constexpr int kLargestLevelListSize = 95;
 
 enum class TRuleCondition {
   Anywhere,
@@ -343,6 +345,28 @@ int64_t AddSpellingVariants(TLexicon& lex, const TBuildOptions& options) {
     if (it == lex.Headwords.end()) continue;
     it->second.Usage |= BaseVocabUsage;
     labelled.insert(w);
+  }
+
+  // Commonness: the smallest list of any variety that holds the headword, or its
+  // lower-case form ("Wednesday" is listed as written, "dog" may stand for "Dog").
+  const std::set<std::string> categories = {"english", "american", "british", "british_z", "canadian",
+                                            "australian"};
+  for (const TScowlFile& f : files) {
+    if (!categories.count(f.Category) || (f.Kind != "words" && f.Kind != "upper") || f.Size > kLargestLevelListSize)
+      continue;
+    const int level = LevelOfScowlSize(f.Size);
+    if (level == kLevelUnknown) continue;
+    const std::string text = ReadSourceFile(f.Path);
+    for (std::string_view line : SourceLines(text)) {
+      const std::u16string w = DecodeListLine(line);
+      if (w.empty()) continue;
+      for (const std::u16string& form : {w, LowerCase(w)}) {
+        auto it = lex.Headwords.find(form);
+        if (it == lex.Headwords.end()) continue;
+        int& l = it->second.Level;
+        if (l == kLevelUnknown || level < l) l = level;
+      }
+    }
   }
   return static_cast<int64_t>(labelled.size());
 }

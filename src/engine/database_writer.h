@@ -34,6 +34,8 @@ class TLxDatabaseWriter {
   TDataCompressor& Compressor() { return FDatabase.Compressor(); }
   TWordMorpher& Morpher() { return FDatabase.Morpher(); }
   TDataFileData& Trailer() { return FDatabase.DataFileData; }
+  // Tables written after the morpher lists (TLxDatabase::ExtraTables), tags included.
+  std::string& ExtraTableData() { return FDatabase.ExtraTableData; }
 
   // A bucket closes once it holds this many entries (a key is never split).
   int EntriesPerBucket = 64;

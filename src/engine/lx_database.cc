@@ -82,6 +82,7 @@ void TLxDatabase::ResetLoaded() {
   fresh.SetPreferBritish(FMorpher->PreferBritish());
   *FMorpher = std::move(fresh);
   FInitStamp = TDataFile::Stamp{};
+  FExtraTablesOffset = 0;
 }
 
 void TLxDatabase::OpenDataFile() {
@@ -132,6 +133,7 @@ void TLxDatabase::InitDatabase() {
       TWordMorpher morpher;
       morpher.SetPreferBritish(FMorpher->PreferBritish());
       morpher.LoadFromStream(data);
+      FExtraTablesOffset = static_cast<int64_t>(data_start + data.Position());
       *FMorpher = std::move(morpher);
       FIndexLookup = std::move(index);
       FInitStamp = FDataFile->FileStamp();
@@ -158,6 +160,7 @@ void TLxDatabase::WriteDatabaseData(TByteWriter& s, int64_t position) {
   const size_t start = s.Position();
   IndexLookup().SaveIndexData(s);
   FMorpher->SaveToStream(s);
+  s.WriteBytes(ExtraTableData);
   for (char16_t c : NoticeText) s.WriteU16(c);
   const int64_t file_size = position + static_cast<int64_t>(s.Position() - start) + TDataFileData::kSize;
   DataFileData.Validate(file_size);
@@ -206,6 +209,13 @@ std::span<const uint8_t> TLxDatabase::BucketArea() const {
   const auto& d = DataFileData;
   if (static_cast<int64_t>(d.IndexOffset) + d.IndexEnd > static_cast<int64_t>(bytes.size())) return {};
   return bytes.subspan(static_cast<size_t>(d.IndexOffset), static_cast<size_t>(d.IndexEnd));
+}
+
+std::span<const uint8_t> TLxDatabase::ExtraTables() const {
+  std::span<const uint8_t> bytes = DatabaseStream();
+  const int64_t end = static_cast<int64_t>(bytes.size()) - TDataFileData::kSize;
+  if (FExtraTablesOffset <= 0 || FExtraTablesOffset > end) return {};
+  return bytes.subspan(static_cast<size_t>(FExtraTablesOffset), static_cast<size_t>(end - FExtraTablesOffset));
 }
 
 std::unique_ptr<TSynset> TLxDatabase::ReadSynSet(int32_t ix) {

@@ -133,9 +133,15 @@ class TLxDatabase {
   std::span<const uint8_t> RootWordArea() const;
   // The bytes of the bucket area. REQUIRES: file open, initialised.
   std::span<const uint8_t> BucketArea() const;
+  // The rest of the data section after the morpher lists: the tables added to the
+  // format since (each begins with a tag of its own), then the notice. Readers that know
+  // no such table read nothing here. REQUIRES: file open, initialised.
+  std::span<const uint8_t> ExtraTables() const;
 
   TDataFileData DataFileData;
   std::u16string NoticeText = u"Lexivo dictionary database. Contains WordNet 3.0 data, copyright Princeton University.";
+  // For builders: written between the morpher lists and the notice (see ExtraTables).
+  std::string ExtraTableData;
   TNotifyEvent OnInitDatabase;
   TOnLookupPointer OnLookupPointer;
   TOnAddSynSet OnReadSynSet;
@@ -148,6 +154,7 @@ class TLxDatabase {
   int FDataOpenCount = 0;
   std::string FDatabaseFileName;
   TDataFile::Stamp FInitStamp;
+  int64_t FExtraTablesOffset = 0;  // file offset where the morpher lists end
   std::u16string FKeyWord;
   std::u16string FInKeyWord;
   std::unique_ptr<TIndexLookup> FIndexLookup;

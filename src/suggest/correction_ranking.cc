@@ -5,7 +5,9 @@
 
 #include "lexical/index_key.h"
 #include "suggest/metaphone.h"
+#include "suggest/sound_key.h"
 #include "suggest/spelling_key.h"
+#include "suggest/word_sounds.h"
 #include "util/text.h"
 
 namespace lexivo {
@@ -19,6 +21,17 @@ constexpr double kDoubling = 0.4;         // a letter doubled or undoubled
 constexpr double kSilentLetter = 0.5;     // h, w, u, e, b, k, t, g left out or added
 constexpr double kSwap = 0.6;
 constexpr double kVowelSwap = 0.35;       // "ie" for "ei"
+
+// A word that sounds like the typed one costs only a share of its letters' distance:
+// spelt by ear, it may differ in every letter ("kwik", "quick").
+constexpr double kSoundsAlikeBase = 0.5;
+constexpr double kSoundsAlikeShare = 0.4;
+// Less still when the vowels the two spellings suggest agree as well.
+constexpr double kSameSoundsBase = 0.3;
+constexpr double kSameSoundsShare = 0.3;
+// What a word's rarity adds, by commonness level (0: in no list, then the commonest
+// first): at equal distance the common word a writer meets daily comes first.
+constexpr double kRarity[kLevelCount + 1] = {1.2, 0.0, 0.05, 0.15, 0.2, 0.3, 0.35, 0.45, 0.6, 0.7, 0.8};
 
 bool IsVowel(char16_t c) { return c == u'a' || c == u'e' || c == u'i' || c == u'o' || c == u'u' || c == u'y'; }
 
@@ -71,16 +84,30 @@ double CorrectionCost(std::u16string_view typed, const TCorrectionCandidate& c) 
     // The simplified spelling keeps the vowels, so it is the stronger sign.
     if (SpellingKey(typed_key) == SpellingKey(candidate_key))
       cost -= 0.8;
-    else if (MetaphoneCode(typed_key) == MetaphoneCode(candidate_key))
+    // The sounds-like code ignores the vowels; where the database can tell which words
+    // sound alike (c.Levels: it has the word-sounds table), that finer sign stands in.
+    else if (!c.Levels && MetaphoneCode(typed_key) == MetaphoneCode(candidate_key))
       cost -= 0.4;
   }
-  if (c.Usage & BaseVocabUsage) cost -= 0.3;
+  if (c.SoundsAlike) {
+    // Its vowels too may sound like the typed ones ("nite", "night"), or not ("note").
+    if (VowelSoundsMatch(VowelSoundsOfSpelling(typed), VowelSoundsOfSpelling(candidate)))
+      cost = std::min(cost, kSameSoundsBase + kSameSoundsShare * cost);
+    else
+      cost = std::min(cost, kSoundsAlikeBase + kSoundsAlikeShare * cost);
+  }
+  if (c.Levels)
+    cost += kRarity[c.Level >= 0 && c.Level <= kLevelCount ? c.Level : 0];
+  else if (c.Usage & BaseVocabUsage)
+    cost -= 0.3;
   if (c.FromRules) cost -= 0.5;
   auto is_upper = [](char16_t c) { return c >= u'A' && c <= u'Z'; };
   if (!candidate.empty() && is_upper(candidate[0]) && !typed.empty() && !is_upper(typed[0])) cost += 0.8;
   auto is_phrase = [](std::u16string_view s) { return s.find_first_of(u" -") != std::u16string_view::npos; };
   if (is_phrase(candidate) && !is_phrase(typed)) cost += 0.8;
-  if (!typed.empty() && !candidate.empty() && LowerChar(typed[0]) != LowerChar(candidate[0])) cost += 0.3;
+  // A first letter is seldom mistyped, but often misheard (knife, psalm, write).
+  if (!c.SoundsAlike && !typed.empty() && !candidate.empty() && LowerChar(typed[0]) != LowerChar(candidate[0]))
+    cost += 0.3;
   return cost;
 }
 

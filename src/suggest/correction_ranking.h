@@ -2,9 +2,9 @@
 // weighted edit distance in which the slips people make most (a doubled or undoubled
 // letter, one vowel for another, two neighbouring letters swapped, a silent letter left
 // out) cost less than other edits, lowered for a word that sounds the same and for a
-// word of the basic vocabulary and for a word that a rule of known English spelling
-// confusions produced, raised for a proper name or a phrase offered for a single
-// lower-case word.
+// word that a rule of known English spelling confusions produced, raised the rarer the
+// word is, and raised for a proper name or a phrase offered for a single lower-case
+// word.
 //
 // Pure functions; thread-safe.
 #ifndef LEXIVO_SUGGEST_CORRECTION_RANKING_H_
@@ -25,6 +25,13 @@ struct TCorrectionCandidate {
   std::u16string Word;
   TWordUsages Usage = 0;   // of its dictionary entry
   bool FromRules = false;  // made by a rule of known confusions, not by a letter edit
+  // How common the word is (suggest/word_sounds.h): 1 for the commonest to 10, 0 for
+  // a word in no list. Only read when `Levels` is set (the database has the table);
+  // otherwise the basic-vocabulary label stands in.
+  int Level = 0;
+  bool Levels = false;
+  // Its pronunciation has the typed word's sound key: spelt by ear, it would be typed so.
+  bool SoundsAlike = false;
 };
 
 // The cost of offering `c` for `typed`; lower is likelier.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "util/text.h"
+
 namespace lexivo {
 namespace {
 
@@ -39,6 +41,38 @@ TEST(CorrectionRanking, NamesAndPhrasesYieldToOrdinaryWords) {
   std::vector<TCorrectionCandidate> basic = {{u"bat", 0, false}, {u"bet", BaseVocabUsage, false}};
   RankCorrections(u"bit", basic);
   EXPECT_EQ(basic.front().Word, u"bet");
+}
+
+// With the word-sounds table: the commoner of two equally close words first, a word
+// that sounds like the typed one before a rare near spelling, and a near spelling that
+// sounds alike too before one whose vowels differ.
+TEST(CorrectionRanking, CommonnessAndSoundsWhereTheDatabaseKnowsThem) {
+  auto word = [](const char16_t* w, int level, bool alike) {
+    TCorrectionCandidate c{w, 0, false};
+    c.Levels = true;
+    c.Level = level;
+    c.SoundsAlike = alike;
+    return c;
+  };
+  struct Case {
+    const char16_t* typed;
+    std::vector<TCorrectionCandidate> candidates;
+    const char16_t* first;
+  } cases[] = {
+      {u"bit", {word(u"bat", 8, false), word(u"bet", 1, false)}, u"bet"},
+      {u"bit", {word(u"bat", 0, false), word(u"bet", 9, false)}, u"bet"},  // in no list: rarest
+      {u"kwik", {word(u"kweek", 0, false), word(u"quick", 1, true)}, u"quick"},
+      {u"thru", {word(u"three", 1, true), word(u"threw", 1, true)}, u"threw"},  // its vowel too
+  };
+  for (Case& c : cases) {
+    RankCorrections(c.typed, c.candidates);
+    EXPECT_EQ(c.candidates.front().Word, c.first) << U8(c.typed);
+  }
+  // Without the table the basic-vocabulary label stands in, and the level is not read.
+  std::vector<TCorrectionCandidate> old = {{u"bet", 0, false}, {u"bat", BaseVocabUsage, false}};
+  old[0].Level = 1;
+  RankCorrections(u"bit", old);
+  EXPECT_EQ(old.front().Word, u"bat");
 }
 
 }  // namespace

@@ -1,13 +1,16 @@
 #include "suggest/suggestion_flow.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "lexical/index_key.h"
 #include "engine/index_lookup.h"
 #include "suggest/candidate_lookup.h"
 #include "suggest/correction_ranking.h"
+#include "suggest/sound_key.h"
 #include "suggest/sounds_like.h"
 #include "suggest/spelling_key.h"
+#include "suggest/word_sounds.h"
 #include "util/text.h"
 
 namespace lexivo {
@@ -17,11 +20,38 @@ namespace {
 constexpr int kMatchAboveBelow = 200;
 constexpr size_t kEnoughMatches = 8;
 constexpr size_t kMaxNearSpellings = 5;
+// Words that sound like the typed word join the corrections up to this many, and
+// only while they are likely enough.
+constexpr size_t kMaxSoundsAlike = 6;
+constexpr double kMaxSoundsAlikeCost = 2.5;
 
 // 1-based position of the first blank, 0 when none.
 size_t FirstBlank(std::u16string_view s) {
   const size_t p = s.find(u' ');
   return p == std::u16string_view::npos ? 0 : p + 1;
+}
+
+// The commoner of two levels; an inflected form is as common as its root at least.
+int CommonerLevel(int a, int b) {
+  if (a == kLevelUnknown) return b;
+  if (b == kLevelUnknown) return a;
+  return std::min(a, b);
+}
+
+// Appends to `corrections` the likeliest few of the words that sound like `word`:
+// those whose cost, were they found, would stand among the close corrections.
+void AddSoundsAlike(std::u16string_view word, const TWordSounds& sounds, const std::vector<std::u16string>& alike,
+                    std::vector<std::u16string>& corrections) {
+  std::vector<std::pair<double, const std::u16string*>> best;
+  for (const std::u16string& w : alike) {
+    if (ContainsIgnoringCase(corrections, w) || MakeIndexKey(w) == MakeIndexKey(word)) continue;
+    TCorrectionCandidate c{w, 0, false, sounds.Level(w), true, true};
+    const double cost = CorrectionCost(word, c);
+    if (cost <= kMaxSoundsAlikeCost) best.emplace_back(cost, &w);
+  }
+  std::stable_sort(best.begin(), best.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  if (best.size() > kMaxSoundsAlike) best.resize(kMaxSoundsAlike);
+  for (const auto& [cost, w] : best) corrections.push_back(*w);
 }
 
 }  // namespace
@@ -48,11 +78,27 @@ TNotFoundHelp TSuggestionFlow::NotFoundHelp(std::u16string_view word) {
   for (const std::u16string& w : help.SoundsLike)
     if (SpellingDistance(word, w) <= 2 * kCloseCorrectionCost && !ContainsIgnoringCase(corrections, w))
       corrections.push_back(w);
+  // Common words that sound like the typed word, however far apart their spellings.
+  FDb.InitDatabase();
+  const std::optional<TWordSounds> sounds = TWordSounds::Read(FDb.ExtraTables(), FDb.Compressor());
+  std::vector<std::u16string> alike;
+  if (sounds) alike = sounds->Words(SoundKeyOfSpelling(word));
+  const size_t found = corrections.size();
+  if (sounds) AddSoundsAlike(word, *sounds, alike, corrections);
+
   std::vector<TCorrectionCandidate> ranked;
   TCandidateLookup lookup(FDb, FFilter);
   for (size_t i = 0; i < corrections.size(); ++i) {
-    lookup.Find(corrections[i], kAllWordTypes, true);
-    ranked.push_back({std::move(corrections[i]), lookup.LastUsage, i < FCorrections.RuleCorrections()});
+    // The sounds-alike words are common words, but a filter may hide them.
+    if (!lookup.Find(corrections[i], kAllWordTypes, true) && i >= found) continue;
+    TCorrectionCandidate c{std::move(corrections[i]), lookup.LastUsage, i < FCorrections.RuleCorrections()};
+    if (sounds) {
+      c.Levels = true;
+      c.Level = CommonerLevel(sounds->Level(c.Word), lookup.LastTryWord.empty() ? kLevelUnknown
+                                                                                 : sounds->Level(lookup.LastTryWord));
+      c.SoundsAlike = ContainsIgnoringCase(alike, c.Word);
+    }
+    ranked.push_back(std::move(c));
   }
   RankCorrections(word, ranked);
   for (TCorrectionCandidate& c : ranked) {

@@ -13,6 +13,7 @@
 #include "engine/lx_database.h"
 #include "morph/usage_filter.h"
 #include "tests/real_db.h"
+#include "suggest/word_sounds.h"
 #include "tests/synthetic_db.h"
 #include "util/text.h"
 
@@ -48,9 +49,12 @@ struct TDraftWord {
   TWordUsages Usage = 0;
 };
 
-// A dictionary of single-sense nouns, one per word.
-void BuildWordList(const std::string& path, const std::vector<TDraftWord>& words) {
+// A dictionary of single-sense nouns, one per word, with `sounds` as its word-sounds
+// table when given.
+void BuildWordList(const std::string& path, const std::vector<TDraftWord>& words,
+                   const std::string& sounds = "") {
   TLxDatabaseWriter writer;
+  writer.ExtraTableData() = sounds;
   writer.EntriesPerBucket = 4;
   for (const TDraftWord& d : words) {
     auto synset = std::make_unique<TSynset>();
@@ -176,6 +180,46 @@ TEST_F(SuggestionFlowTest, PhrasesCompleteByTheirFirstBlank) {
 }
 
 // An index without a single word has nothing to centre on: every suggestion is empty.
+// The word-sounds table brings common words spelt by ear, however far their letters
+// lie, ranks the commoner of two equally close words first, and still hides what the
+// filter hides. A database without the table ranks as before.
+TEST(SuggestionFlowWordSounds, CommonWordsThatSoundAlikeComeFirst) {
+  testing::TempDir dir;
+  const std::vector<TDraftWord> words = {
+      {u"quick"}, {u"kweek"}, {u"quirk"}, {u"mine"}, {u"mane"}, {u"knock"}, {u"nook", UsageBit(TWordUsage::Vulgar)},
+  };
+  const TDataCompressor plain;
+  const std::string sounds = TWordSounds::Write(
+      {{u"quick", 1}, {u"quirk", 6}, {u"mine", 7}, {u"mane", 1}, {u"knock", 2}, {u"nook", 1}},
+      {{"KWK", {u"quick"}}, {"KWRK", {u"quirk"}}, {"MN", {u"mine", u"mane"}}, {"NK", {u"knock", u"nook"}}}, plain);
+  const std::string with = dir.File("with.lx6"), without = dir.File("without.lx6");
+  BuildWordList(with, words, sounds);
+  BuildWordList(without, words);
+  TUsageFilter filter;
+  for (const std::string& path : {with, without}) {
+    SCOPED_TRACE(path);
+    TLxDatabase db;
+    db.SetDatabaseFileName(path);
+    TSuggestionFlow flow(db, filter);
+    const Words kwik = flow.NotFoundHelp(u"kwik").Corrections;
+    const Words mene = flow.NotFoundHelp(u"mene").Corrections;
+    const Words nok = flow.NotFoundHelp(u"nok").Corrections;
+    if (path == with) {
+      ASSERT_FALSE(kwik.empty());
+      EXPECT_EQ(kwik.front(), u"quick") << Joined(kwik);
+      ASSERT_FALSE(mene.empty());
+      EXPECT_EQ(mene.front(), u"mane") << "the commoner of two equally close: " << Joined(mene);
+      EXPECT_TRUE(Has(nok, u"knock")) << Joined(nok);
+      EXPECT_FALSE(Has(nok, u"nook")) << "vulgar words stay hidden";
+    } else {
+      EXPECT_FALSE(Has(kwik, u"quick")) << Joined(kwik);
+      ASSERT_FALSE(mene.empty());
+      EXPECT_EQ(mene.front(), u"mine") << "found first, equally close: " << Joined(mene);
+    }
+    EXPECT_EQ(db.DataOpenCount(), 0);
+  }
+}
+
 TEST(SuggestionFlowEmptyIndex, GivesNothing) {
   testing::TempDir dir;
   const std::string path = dir.File("empty.lx6");
@@ -219,6 +263,36 @@ TEST(RealSuggestions, IntendedWordAmongTheFirstThreeCorrections) {
   for (const auto& c : cases) {
     const Words corrections = flow.NotFoundHelp(c.typed).Corrections;
     const auto top = corrections.begin() + static_cast<long>(std::min<size_t>(3, corrections.size()));
+    EXPECT_NE(std::find(corrections.begin(), top, c.intended), top)
+        << U8(c.typed) << " gave " << Joined(corrections);
+  }
+}
+
+// Spellings by ear, over the dictionary named by LEXIVO_REAL_DB: the intended word
+// comes first, or at least among the first three where a common word lies as close.
+TEST(RealSuggestions, SpellingsByEarFindTheWordTheyMean) {
+  const char* db_path = RealDbPath();
+  if (db_path == nullptr) GTEST_SKIP() << "LEXIVO_REAL_DB is not set";
+  TLxDatabase db;
+  db.SetDatabaseFileName(db_path);
+  TUsageFilter filter;
+  TSuggestionFlow flow(db, filter);
+  const struct {
+    const char16_t* typed;
+    const char16_t* intended;
+    size_t within;
+  } cases[] = {
+      {u"kwik", u"quick", 1},
+      {u"sikology", u"psychology", 1},
+      {u"nolege", u"knowledge", 1},
+      {u"speshal", u"special", 1},
+      {u"wensday", u"Wednesday", 1},
+      {u"nite", u"night", 3},  // note and net lie as close
+      {u"thru", u"through", 3},  // three and throw too
+  };
+  for (const auto& c : cases) {
+    const Words corrections = flow.NotFoundHelp(c.typed).Corrections;
+    const auto top = corrections.begin() + static_cast<long>(std::min(c.within, corrections.size()));
     EXPECT_NE(std::find(corrections.begin(), top, c.intended), top)
         << U8(c.typed) << " gave " << Joined(corrections);
   }
