@@ -209,10 +209,10 @@ TEST(SuggestionFlowWordSounds, CommonWordsThatSoundAlikeComeFirst) {
       EXPECT_EQ(kwik.front(), u"quick") << Joined(kwik);
       ASSERT_FALSE(mene.empty());
       EXPECT_EQ(mene.front(), u"mane") << "the commoner of two equally close: " << Joined(mene);
-      EXPECT_TRUE(Has(nok, u"knock")) << Joined(nok);
-      EXPECT_FALSE(Has(nok, u"nook")) << "vulgar words stay hidden";
+      EXPECT_THAT(nok, Contains(u"knock"));
+      EXPECT_THAT(nok, Not(Contains(u"nook"))) << "vulgar words stay hidden";
     } else {
-      EXPECT_FALSE(Has(kwik, u"quick")) << Joined(kwik);
+      EXPECT_THAT(kwik, Not(Contains(u"quick")));
       ASSERT_FALSE(mene.empty());
       EXPECT_EQ(mene.front(), u"mine") << "found first, equally close: " << Joined(mene);
     }
@@ -271,8 +271,8 @@ TEST(RealSuggestions, IntendedWordAmongTheFirstThreeCorrections) {
 // Spellings by ear, over the dictionary named by LEXIVO_REAL_DB: the intended word
 // comes first, or at least among the first three where a common word lies as close.
 TEST(RealSuggestions, SpellingsByEarFindTheWordTheyMean) {
-  const char* db_path = RealDbPath();
-  if (db_path == nullptr) GTEST_SKIP() << "LEXIVO_REAL_DB is not set";
+  const std::string db_path = testing::RealDbOrSkip();
+  if (db_path.empty()) return;
   TLxDatabase db;
   db.SetDatabaseFileName(db_path);
   TUsageFilter filter;
