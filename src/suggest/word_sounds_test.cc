@@ -89,7 +89,9 @@ TEST(WordSounds, NoTagIsNoTableAndACorruptTableAnError) {
   for (const std::string& b : bad) EXPECT_THROW(TWordSounds::Read(Bytes(b), comp), ELxError);
   EXPECT_FALSE(TWordSounds::Read(Bytes(with(8, '\x02')), comp)) << "a later version reads as no table";
   // A group whose length runs past its slot.
-  const std::optional<TWordSounds> t = TWordSounds::Read(Bytes(with(35, '\x09')), comp);
+  // The table reads in place, so its bytes must outlive it.
+  const std::string long_group = with(35, '\x09');
+  const std::optional<TWordSounds> t = TWordSounds::Read(Bytes(long_group), comp);
   ASSERT_TRUE(t);
   EXPECT_THROW(t->Words("KT"), ELxError);
 }
