@@ -17,7 +17,9 @@ std::optional<TWavFormat> ReadWavHeader(std::span<const uint8_t> image, TWavSamp
   if (image.size() < 12 || !Tag(image, 0, "RIFF") || !Tag(image, 8, "WAVE")) return std::nullopt;
   std::optional<TWavFormat> format;
   // Chunks follow one another, each padded to an even length.
-  for (size_t at = 12; image.size() - at >= 8;) {
+  // A chunk of odd size is padded, so the next one may start past the end: compare without
+  // subtracting, which would wrap.
+  for (size_t at = 12; at <= image.size() && image.size() - at >= 8;) {
     const size_t size = U32(image, at + 4);
     const size_t body = at + 8;
     const size_t available = image.size() - body;
