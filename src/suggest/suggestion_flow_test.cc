@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -235,15 +236,26 @@ TEST(SuggestionFlowEmptyIndex, GivesNothing) {
   }
 }
 
+// The dictionary named by LEXIVO_REAL_DB and a suggestion flow over it; the test is
+// skipped when none is named.
+class RealSuggestions : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const std::string db_path = testing::RealDbOrSkip();
+    if (db_path.empty()) return;
+    db.SetDatabaseFileName(db_path);
+    flow.emplace(db, filter);
+  }
+  TLxDatabase db;
+  TUsageFilter filter;
+  std::optional<TSuggestionFlow> flow;
+};
+
 // Over the dictionary named by LEXIVO_REAL_DB: common misspellings get the intended
 // word among the first three corrections.
-TEST(RealSuggestions, IntendedWordAmongTheFirstThreeCorrections) {
-  const std::string db_path = testing::RealDbOrSkip();
-  if (db_path.empty()) return;
-  TLxDatabase db;
-  db.SetDatabaseFileName(db_path);
-  TUsageFilter filter;
-  TSuggestionFlow flow(db, filter);
+TEST_F(RealSuggestions, IntendedWordAmongTheFirstThreeCorrections) {
+  if (!flow) return;
+  TSuggestionFlow& flow = *this->flow;
   const struct {
     const char16_t* typed;
     const char16_t* intended;
@@ -270,13 +282,9 @@ TEST(RealSuggestions, IntendedWordAmongTheFirstThreeCorrections) {
 
 // Spellings by ear, over the dictionary named by LEXIVO_REAL_DB: the intended word
 // comes first, or at least among the first three where a common word lies as close.
-TEST(RealSuggestions, SpellingsByEarFindTheWordTheyMean) {
-  const std::string db_path = testing::RealDbOrSkip();
-  if (db_path.empty()) return;
-  TLxDatabase db;
-  db.SetDatabaseFileName(db_path);
-  TUsageFilter filter;
-  TSuggestionFlow flow(db, filter);
+TEST_F(RealSuggestions, SpellingsByEarFindTheWordTheyMean) {
+  if (!flow) return;
+  TSuggestionFlow& flow = *this->flow;
   const struct {
     const char16_t* typed;
     const char16_t* intended;
