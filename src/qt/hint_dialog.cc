@@ -93,6 +93,9 @@ THintForm::THintForm(QWidget* parent, const QString& caption, const QString& tex
   layout->setSpacing(button_height / 2);
   layout->addWidget(FLabel);
   layout->addLayout(row);
+  // A window manager may give the dialog more width than it asked for; the buttons keep
+  // their places under the text's right edge instead of stretching to fill it.
+  layout->setAlignment(row, Qt::AlignLeft);
 }
 
 void THintForm::reject() { done(FCancel->isVisible() ? kHintResultNo : kHintResultOK); }
