@@ -51,6 +51,7 @@ test=(
   openbox
   qt6-webengine-dev
   x11-utils
+  x11-xkb-utils
   xauth
   xdotool
   xvfb

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 
+#include <optional>
+#include <string>
+
 #include "platform/linux/x11_tests/x11_test_support.h"
 
 namespace lexivo {
@@ -62,6 +65,27 @@ TEST(XcbDesktopTriggersTest, HotKeyFiresOnceForAPressHeldOrRepeated) {
   EXPECT_EQ(t.Events.size(), 3u);
 }
 
+TEST(XcbDesktopTriggersTest, TheHotKeyFollowsItsKeyToANewLayout) {
+  LEXIVO_NEED_DISPLAY();
+  TRecordedTriggers t;
+  ASSERT_EQ(t.Triggers.GrabHotKey(kCtrlAltW), TGrabResult::Grabbed);
+  // On a French keyboard W sits where Z sits on an American one.
+  struct TRestore {
+    ~TRestore() { Sh("setxkbmap us"); }
+  } restore;
+  for (const char* layout : {"fr", "us"}) {
+    ASSERT_TRUE(Sh(std::string("setxkbmap ") + layout));
+    t.Pump(std::chrono::milliseconds(300));
+    t.Events.clear();
+    ASSERT_TRUE(Sh("xdotool key ctrl+alt+z"));
+    t.Pump(std::chrono::milliseconds(200));
+    EXPECT_TRUE(t.Events.empty()) << layout << ": the key that types Z fired";
+    ASSERT_TRUE(Sh("xdotool key ctrl+alt+w"));
+    t.Pump(std::chrono::milliseconds(200));
+    EXPECT_EQ(t.Events.size(), 1u) << layout;
+  }
+}
+
 TEST(XcbDesktopTriggersTest, AKeyHeldByAnotherProgramOrMissingIsTaken) {
   LEXIVO_NEED_DISPLAY();
   TXcbDesktopTriggers first, second;
@@ -101,18 +125,36 @@ TEST(XcbDesktopTriggersTest, MouseTriggerIsConsumedAndNamesTheWindowUnderThePoin
   EXPECT_EQ(client.Presses(), std::vector<uint8_t>{3});
 }
 
-TEST(XcbDesktopTriggersTest, WithoutADisplayEveryGrabIsUnsupported) {
-  const char* saved = std::getenv("DISPLAY");
-  std::string display = saved ? saved : "";
-  unsetenv("DISPLAY");
-  {
+// Sets an environment variable (or unsets it, for nullptr) for a scope.
+class TScopedEnv {
+ public:
+  TScopedEnv(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    value ? setenv(name, value, 1) : unsetenv(name);
+  }
+  ~TScopedEnv() { old_ ? setenv(name_, old_->c_str(), 1) : unsetenv(name_); }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+TEST(XcbDesktopTriggersTest, WithoutAnXDesktopEveryGrabIsUnsupported) {
+  struct TCase {
+    const char* Name;
+    const char* Value;
+  };
+  // No display at all; a display that does not answer; a Wayland session (where X
+  // programs see only each other's keys).
+  for (const TCase& c : {TCase{"DISPLAY", nullptr}, TCase{"DISPLAY", ":4095"}, TCase{"WAYLAND_DISPLAY", "wayland-0"},
+                         TCase{"XDG_SESSION_TYPE", "wayland"}}) {
+    TScopedEnv env(c.Name, c.Value);
     TXcbDesktopTriggers triggers;
-    EXPECT_EQ(triggers.Fd(), -1);
-    EXPECT_EQ(triggers.GrabHotKey(kCtrlAltW), TGrabResult::Unsupported);
-    EXPECT_EQ(triggers.GrabMouseTrigger({3, kModCtrl}), TGrabResult::Unsupported);
+    EXPECT_EQ(triggers.Fd(), -1) << c.Name;
+    EXPECT_EQ(triggers.GrabHotKey(kCtrlAltW), TGrabResult::Unsupported) << c.Name;
+    EXPECT_EQ(triggers.GrabMouseTrigger({3, kModCtrl}), TGrabResult::Unsupported) << c.Name;
     triggers.ProcessEvents();
   }
-  if (saved) setenv("DISPLAY", display.c_str(), 1);
 }
 
 }  // namespace
