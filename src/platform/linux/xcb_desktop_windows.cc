@@ -68,11 +68,25 @@ std::optional<TDesktopWindow> TXcbDesktopWindows::Describe(uintptr_t id) {
   // The server knows which local process made the window; a _NET_WM_PID that says
   // otherwise is not believed, and one from a remote client means nothing here.
   result.Pid = conn_->ClientPid(window);
+  if (result.Pid == 0) result.Pid = ClaimedPid(window);
   return result;
 }
 
+int32_t TXcbDesktopWindows::ClaimedPid(xcb_window_t window) {
+  // Only where the server cannot tell: the window's own claim, if it comes from this
+  // machine.
+  auto pid = conn_->CardinalProperty(window, "_NET_WM_PID");
+  auto machine = conn_->Property(window, XCB_ATOM_WM_CLIENT_MACHINE, XCB_ATOM_STRING, 256);
+  char host[256] = {};
+  if (!pid || *pid == 0 || *pid > INT32_MAX || !machine || gethostname(host, sizeof host - 1) != 0) return 0;
+  std::string claimed = machine->Data.substr(0, machine->Data.find('\0'));
+  return claimed == host ? static_cast<int32_t>(*pid) : 0;
+}
+
 bool TXcbDesktopWindows::IsAppWindow(xcb_window_t window) {
-  if (conn_->ClientPid(window) == getpid()) return false;
+  int32_t pid = conn_->ClientPid(window);
+  if (pid == 0) pid = ClaimedPid(window);
+  if (pid == getpid()) return false;
   if (auto type = conn_->Property(window, conn_->Atom("_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 64)) {
     if (type->Format == 32 && type->Data.size() >= 4) {
       xcb_atom_t first;

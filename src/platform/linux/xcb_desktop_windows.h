@@ -33,6 +33,7 @@ class TXcbDesktopWindows : public TDesktopWindows {
  private:
   bool Usable() const { return conn_ != nullptr && !conn_->Broken(); }
   bool IsAppWindow(xcb_window_t window);
+  int32_t ClaimedPid(xcb_window_t window);
 
   std::unique_ptr<TXcbConnection> conn_;
 };

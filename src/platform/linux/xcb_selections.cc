@@ -300,7 +300,7 @@ struct TXcbSelections::TState {
       Transfers.erase(it);
       bool more = std::any_of(Transfers.begin(), Transfers.end(),
                               [&](const TTransfer& t) { return t.Requestor == requestor; });
-      if (!more) {
+      if (!more && requestor != Window) {
         uint32_t none = 0;
         xcb_change_window_attributes(C, requestor, XCB_CW_EVENT_MASK, &none);
       }

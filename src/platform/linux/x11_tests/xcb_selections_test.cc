@@ -167,6 +167,17 @@ TEST_F(XcbSelectionsTest, AnOfferedTextIsServedAsTextOnlyThenTheClipboardComesBa
   std::this_thread::sleep_for(std::chrono::milliseconds(600));
   EXPECT_EQ(paste.ReadClipboardText(Soon()), "dog & cat");
   ExpectClipboardHolds(UsersClipboard());
+
+  // A second replacement while the restored clipboard is ours.
+  auto again = selections_.SaveClipboard(Soon());
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->Items, UsersClipboard());
+  auto second = selections_.OfferText("dim");
+  ASSERT_TRUE(second);
+  selections_.RestoreClipboard(*again, *second);
+  EXPECT_EQ(paste.ReadClipboardText(Soon()), "dim");
+  std::this_thread::sleep_for(std::chrono::milliseconds(600));
+  ExpectClipboardHolds(UsersClipboard());
 }
 
 TEST(XcbSelectionsNoDisplayTest, EverythingAnswersNone) {
