@@ -32,6 +32,8 @@ class TXcbDesktopTriggers : public TDesktopTriggers {
   int Fd() const;
   // Handles every event that has arrived, calling the handler for triggers.
   void ProcessEvents();
+  // True once the X server has gone (the session ended): nothing more will arrive.
+  bool Lost() const { return conn_ != nullptr && conn_->Broken(); }
 
   void SetHandler(THandler handler) override { handler_ = std::move(handler); }
   TGrabResult GrabHotKey(const THotKey& key) override;

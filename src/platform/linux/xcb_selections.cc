@@ -365,11 +365,13 @@ struct TXcbSelections::TState {
     return TRead::Ok;
   }
 
-  xcb_window_t Owner(xcb_atom_t selection) {
+  // The selection's owner (XCB_WINDOW_NONE for none); none when the server does not answer.
+  std::optional<xcb_window_t> Owner(xcb_atom_t selection) {
     std::unique_ptr<xcb_get_selection_owner_reply_t, decltype(&std::free)> reply(
         xcb_get_selection_owner_reply(C, xcb_get_selection_owner(C, selection), nullptr), &std::free);
     Kick();
-    return reply ? reply->owner : xcb_window_t{XCB_WINDOW_NONE};
+    if (!reply) return std::nullopt;
+    return reply->owner;
   }
 
   std::optional<std::string> ReadText(xcb_atom_t selection, TDeadline deadline) {
@@ -439,7 +441,7 @@ bool TXcbSelections::Connected() const { return state_->Conn != nullptr && !stat
 std::optional<TSelectionText> TXcbSelections::ReadPrimary(TDeadline deadline) {
   if (!Connected()) return std::nullopt;
   TState& s = *state_;
-  xcb_window_t owner = s.Owner(XCB_ATOM_PRIMARY);
+  xcb_window_t owner = s.Owner(XCB_ATOM_PRIMARY).value_or(XCB_WINDOW_NONE);
   if (owner == XCB_WINDOW_NONE) return std::nullopt;
   auto text = s.ReadText(XCB_ATOM_PRIMARY, deadline);
   if (!text) return std::nullopt;
@@ -463,9 +465,10 @@ std::optional<TClipboardSnapshot> TXcbSelections::SaveClipboard(TDeadline deadli
   TState& s = *state_;
   TClipboardSnapshot snapshot;
   snapshot.Serial = ClipboardSerial();
-  xcb_window_t owner = s.Owner(s.Atoms[kClipboard]);
-  if (owner == XCB_WINDOW_NONE) return snapshot;
-  if (owner == s.Window) {
+  auto owner = s.Owner(s.Atoms[kClipboard]);
+  if (!owner) return std::nullopt;
+  if (*owner == XCB_WINDOW_NONE) return snapshot;
+  if (*owner == s.Window) {
     std::lock_guard lock(s.Mutex);
     for (const TOwnedItem& item : s.Items) snapshot.Items.push_back(item.Item);
     return snapshot;
@@ -570,7 +573,7 @@ std::optional<uint64_t> TXcbSelections::OfferText(const std::string& text) {
     s.OfferStart = TClock::now();
   }
   s.Kick();
-  if (s.Owner(s.Atoms[kClipboard]) != s.Window) {
+  if (s.Owner(s.Atoms[kClipboard]) != std::optional<xcb_window_t>(s.Window)) {
     std::lock_guard lock(s.Mutex);
     s.Owning = false;
     s.OfferActive = false;

@@ -1,6 +1,7 @@
 // Runs TXcbDesktopTriggers on the calling thread's Qt event loop: a socket notifier on the
 // connection calls ProcessEvents() when events arrive. Header-only, for programs that link
-// Qt; keep the notifier as long as the triggers.
+// Qt; keep the notifier as long as the triggers, and check Lost() to learn that the X
+// session ended.
 #ifndef LEXIVO_PLATFORM_LINUX_XCB_TRIGGER_PUMP_H_
 #define LEXIVO_PLATFORM_LINUX_XCB_TRIGGER_PUMP_H_
 
@@ -15,8 +16,12 @@ namespace lexivo {
 inline std::unique_ptr<QSocketNotifier> PumpOnQtLoop(TXcbDesktopTriggers& triggers) {
   if (triggers.Fd() < 0) return nullptr;
   auto notifier = std::make_unique<QSocketNotifier>(triggers.Fd(), QSocketNotifier::Read);
-  QObject::connect(notifier.get(), &QSocketNotifier::activated, notifier.get(),
-                   [&triggers] { triggers.ProcessEvents(); });
+  QSocketNotifier* watch = notifier.get();
+  QObject::connect(watch, &QSocketNotifier::activated, watch, [&triggers, watch] {
+    triggers.ProcessEvents();
+    // A closed connection stays readable: stop watching it.
+    if (triggers.Lost()) watch->setEnabled(false);
+  });
   // Events read while the grabs were made wait in the connection's queue, not the socket.
   triggers.ProcessEvents();
   return notifier;
