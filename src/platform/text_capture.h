@@ -49,6 +49,9 @@ struct TCapturedText {
   int64_t ContextStart = 0;
   // The text is a selection the user made (not a word picked around a point or caret).
   bool IsSelection = false;
+  // Text is only the start of a selection too long to take whole: a replacement must not
+  // use it.
+  bool Truncated = false;
   // The object is editable: it has the editable state and offers the editable-text
   // interface. A replacement must still re-read the text afterwards.
   bool Editable = false;
