@@ -18,7 +18,8 @@ declare -A may=(
   [src/platform/testing]="$lexical platform platform/testing"
   [src/qt]="$window qt"  [src/qt/audio]="$lexical qt"  [src/qt/html]="$lexical qt qt/html"
   [src/qt/testing]=""              [src/api/shared]="$window api platform/linux qt api/shared"
-  [tests]="$engine tests"          [tools]="$window builder platform/linux tools"
+  [tests]="$engine tests"          [tests/desktop]="$lexical platform platform/linux"
+  [tools]="$window builder platform/linux tools"
   [tools/main]="$window builder platform/linux qt tools"
   [fuzz]="$window api tests"       [fuzz/replay]=""    [bench]="$window platform/linux tests platform/testing"
 )

@@ -30,8 +30,8 @@ struct TAccessibleRef {
 };
 
 struct TCapturedText {
-  // The word at the point or the caret (leading and trailing white space removed), or the
-  // selected text. Never empty.
+  // The word at the point or the caret (white space and punctuation at its ends removed),
+  // or the selected text (white space at its ends removed). Never empty.
   std::u16string Text;
   // The text around it: up to ContextRadius UTF-16 units on either side of Text, cut at
   // character boundaries. Holds Text at TextInContext.

@@ -95,6 +95,15 @@ bool IsSpace(char32_t c) {
          c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000 || c == 0xFEFF;
 }
 
+// Punctuation and symbols a toolkit's word boundaries leave at the ends of a word
+// ("quartz,", "(fox"); apostrophes and hyphens inside the word stay.
+bool IsWordEdge(char32_t c) {
+  if (c < 0x80) return !((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'));
+  return (c >= 0xA1 && c <= 0xBF && c != 0xAA && c != 0xB5 && c != 0xBA) || c == 0xD7 || c == 0xF7 ||
+         (c >= 0x2010 && c <= 0x205E) || (c >= 0x3001 && c <= 0x3003) || (c >= 0x3008 && c <= 0x3011) ||
+         (c >= 0xFF01 && c <= 0xFF0F);
+}
+
 bool ValidUtf16(std::u16string_view s) {
   for (size_t i = 0; i < s.size(); ++i) {
     if (s[i] >= 0xD800 && s[i] <= 0xDBFF) {
@@ -254,8 +263,10 @@ std::optional<TCapturedText> MakeCapturedText(const TRawText& raw) {
   int64_t start = raw.Start - raw.ContextStart;
   int64_t end = raw.End - raw.ContextStart;
   if (start < 0 || end > n || start >= end) return std::nullopt;
-  while (start < end && IsSpace(cps[start])) ++start;
-  while (end > start && IsSpace(cps[end - 1])) --end;
+  // A selection loses only white space at its ends; a word also punctuation.
+  auto edge = [&](char32_t c) { return IsSpace(c) || (!raw.IsSelection && IsWordEdge(c)); };
+  while (start < end && edge(cps[start])) ++start;
+  while (end > start && edge(cps[end - 1])) --end;
   if (start == end) return std::nullopt;
 
   bool truncated = false;

@@ -19,7 +19,8 @@
 //
 // MakeCapturedText turns what an application returned (its text around the word, the
 // word's range) into a checked TCapturedText, cutting the context to ContextRadius units
-// on either side and trimming white space off the word.
+// on either side and trimming white space off a selection, white space and punctuation
+// off a word.
 //
 // All functions are pure and thread-safe.
 #ifndef LEXIVO_PLATFORM_LINUX_ATSPI_PROTOCOL_H_
@@ -85,8 +86,8 @@ struct TRawText {
   bool IsSelection = false;
 };
 // The checked text, with Text, Context and the offsets filled in (the caller adds the
-// method, object and application). Nothing when the range lies outside the text, the word
-// is empty once trimmed or longer than MaxWord.
+// method, object and application). Nothing when the range lies outside the text, the
+// text is empty once trimmed, or a word is longer than MaxWord.
 std::optional<TCapturedText> MakeCapturedText(const TRawText& raw);
 
 }  // namespace lexivo::atspi

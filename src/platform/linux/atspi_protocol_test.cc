@@ -46,13 +46,15 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // GTK's word includes the trailing space; the point stays inside the trimmed word.
         TMakeCase{"TrailingSpaceTrimmed", {kFox, 0, 16, 20, 17, false}, "fox", 16, 19, 16, 17},
+        TMakeCase{"PunctuationTrimmedFromWord", {"black quartz, judge", 0, 6, 14, 8, false}, "quartz", 6, 12, 6, 8},
+        TMakeCase{"InnerApostropheKept", {"it's (don't) go", 0, 5, 12, 7, false}, "don't", 6, 11, 6, 7},
         TMakeCase{"PointOnTrailingSpaceMovesIntoWord", {kFox, 0, 16, 20, 19, false}, "fox", 16, 19, 16, 18},
         // The context started later in the document: offsets stay the document's.
         TMakeCase{"ContextFromLaterOffset", {"brown fox jumps", 10, 16, 19, 17, false}, "fox", 16, 19, 6, 7},
         // Characters outside the BMP count one offset in the document, two units here.
         TMakeCase{"AstralBefore", {"\xF0\x9F\x98\x80 fox", 0, 2, 5, 2, false}, "fox", 2, 5, 3, 3},
         TMakeCase{"InvalidUtf8CountsOneCharPerByte", {"\xFF\xFE fox", 0, 3, 6, 4, false}, "fox", 3, 6, 3, 4},
-        TMakeCase{"SelectionKeepsInnerSpace", {kFox, 0, 10, 19, 0, true}, "brown fox", 10, 19, 10, 10},
+        TMakeCase{"SelectionKeepsInnerSpaceAndPunctuation", {"(brown fox) ", 0, 0, 12, 0, true}, "(brown fox)", 0, 11, 0, 0},
         // Offsets the application got wrong.
         TMakeCase{"RangeOutsideText", {kFox, 0, 40, 60, 41, false}, "", 0, 0, 0, 0},
         TMakeCase{"RangeBeforeContext", {kFox, 10, 5, 12, 6, false}, "", 0, 0, 0, 0},
