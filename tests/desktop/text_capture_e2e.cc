@@ -19,6 +19,9 @@
 #include <thread>
 
 #include "platform/linux/atspi_text_capture.h"
+#ifdef LEXIVO_QT_TARGET
+#include "platform/linux/qt_accessibility_switch.h"
+#endif
 
 extern char** environ;
 
@@ -278,6 +281,24 @@ TEST_F(DesktopCaptureTest, NoAccessibilityBus) {
     ::unsetenv("AT_SPI_BUS_ADDRESS");
   }
 }
+
+#ifdef LEXIVO_QT_TARGET
+// The switch reads and sets the session's accessibility setting, and capture goes on
+// after it is turned back on.
+TEST_F(DesktopCaptureTest, AccessibilitySwitch) {
+  TQtAccessibilitySwitch toggle;
+  const std::optional<bool> before = toggle.IsEnabled();
+  ASSERT_TRUE(before.has_value());
+  for (bool on : {!*before, true}) {
+    EXPECT_TRUE(toggle.SetEnabled(on));
+    EXPECT_EQ(toggle.IsEnabled(), on);
+  }
+  auto [x, y] = gtk_->Point("view", 17);
+  auto word = capture_->AtPoint(gtk_->Pid, x, y, TClock::now() + 1500ms);
+  ASSERT_TRUE(word.has_value()) << capture_->LastReason();
+  EXPECT_EQ(word->Text, u"fox");
+}
+#endif
 
 }  // namespace
 }  // namespace lexivo
