@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Lexivo needs, by profile:
 #   build  building lexivo and its database: the compilers, ICU, hunspell and its US/UK
-#          dictionaries (the suggestions), espeak-ng (pronunciations), libatspi and the
-#          accessibility bus (reading words from other programs), and the sources of the
-#          database (WordNet, CMU pronunciations, SCOWL)
+#          dictionaries (the suggestions), espeak-ng (pronunciations), xcb with XTest and XKB
+#          and xkbcommon-x11 (synthesised keys), libatspi and the accessibility bus (reading
+#          words from other programs), and the sources of the database (WordNet, CMU
+#          pronunciations, SCOWL)
 #   gui    the window (lexivo gui, liblexivofree.so): Qt 6 widgets and multimedia
 #   test   the tests: GoogleTest, Qt WebEngine (the HTML view), Xvfb, xdotool and a
 #          window manager (openbox) for the window's tests on an X desktop, a private
@@ -31,6 +32,10 @@ build=(
   libespeak-ng-dev
   libhunspell-dev
   libicu-dev
+  libxcb-xkb-dev
+  libxcb-xtest0-dev
+  libxcb1-dev
+  libxkbcommon-x11-dev
   ninja-build
   pkg-config
   scowl
