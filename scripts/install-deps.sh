@@ -32,10 +32,12 @@ build=(
   libespeak-ng-dev
   libhunspell-dev
   libicu-dev
-  libxcb-xkb-dev
-  libxcb-xtest0-dev
   libxcb1-dev
+  libxcb-res0-dev
+  libxcb-xfixes0-dev
+  libxcb-xkb-dev
   libxkbcommon-x11-dev
+  libxcb-xtest0-dev
   ninja-build
   pkg-config
   scowl
