@@ -16,10 +16,12 @@ declare -A may=(
   [src/engine]="$engine"           [src/suggest]="$engine platform suggest"
   [src/window]="$window"           [src/desktop]="$window desktop"    [src/api]="$window api"            [src/builder]="$engine suggest builder platform/linux"
   [src/platform]="$lexical"        [src/platform/linux]="$lexical platform platform/linux"
+  [src/platform/linux/x11_tests]="$lexical platform platform/linux platform/linux/x11_tests"
   [src/platform/testing]="$lexical platform platform/testing"
   [src/qt]="$window desktop qt"  [src/qt/audio]="$lexical qt"  [src/qt/html]="$lexical qt qt/html"
   [src/qt/testing]=""              [src/api/shared]="$window api desktop platform/linux qt api/shared"
-  [tests]="$engine tests"          [tools]="$window builder desktop platform/linux tools"
+  [tests]="$engine tests"          [tests/desktop]="$lexical platform platform/linux"
+  [tools]="$window builder desktop platform/linux tools"
   [tools/main]="$window builder desktop platform/linux qt tools"
   [fuzz]="$window api tests"       [fuzz/replay]=""    [bench]="$window desktop platform/linux tests platform/testing"
 )
