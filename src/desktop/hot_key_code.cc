@@ -83,10 +83,10 @@ std::string MouseModifierNames(int32_t stored) {
 
 }  // namespace
 
-std::optional<TKeyChord> HotKeyChord(int32_t code) {
+std::optional<THotKey> HotKeyChord(int32_t code) {
   const std::optional<uint32_t> sym = KeysymOf(code & kHotKeyKeyMask);
   if (!sym || code < 0 || code > 0xFFFF) return std::nullopt;
-  TKeyChord chord{*sym, 0};
+  THotKey chord{*sym, 0};
   if (code & kHotKeyShift) chord.Modifiers |= kModShift;
   if (code & kHotKeyCtrl) chord.Modifiers |= kModCtrl;
   if (code & kHotKeyAlt) chord.Modifiers |= kModAlt;
@@ -94,7 +94,7 @@ std::optional<TKeyChord> HotKeyChord(int32_t code) {
   return chord;
 }
 
-std::optional<int32_t> HotKeyCode(TKeyChord chord) {
+std::optional<int32_t> HotKeyCode(THotKey chord) {
   std::optional<int32_t> key = KeyOf(chord.Keysym);
   if (!key) return std::nullopt;
   if (chord.Modifiers & kModShift) *key |= kHotKeyShift;

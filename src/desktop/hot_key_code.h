@@ -13,6 +13,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/desktop_triggers.h"
+
 namespace lexivo {
 
 inline constexpr int32_t kHotKeySuper = 0x1000;
@@ -22,23 +24,14 @@ inline constexpr int32_t kHotKeyAlt = 0x8000;
 inline constexpr int32_t kHotKeyKeyMask = 0x0FFF;
 inline constexpr int32_t kDefaultHotKey = 0xC057;  // Ctrl+Alt+W
 
-// A key with its modifiers, as X names them: a keysym (platform/keysyms.h) and a
-// TKeyModifier mask (platform/key_sender.h).
-struct TKeyChord {
-  uint32_t Keysym = 0;
-  uint32_t Modifiers = 0;
-
-  bool operator==(const TKeyChord&) const = default;
-};
-
-// The chord of a stored code; nullopt for a code whose key has no keysym in the table
+// The X keysym and TModifier bits of a stored code; nullopt for a code whose key has no keysym in the table
 // (A-Z, 0-9, F1-F24, arrows, Insert, Delete, Home, End, Page Up/Down, Space, Tab, Enter,
 // Esc, Backspace, Pause, Print, the keypad's digits and operators, punctuation keys).
-std::optional<TKeyChord> HotKeyChord(int32_t code);
+std::optional<THotKey> HotKeyChord(int32_t code);
 
-// The stored code of a chord (letters in either case); nullopt for a key not in the
+// The stored code of a keysym with modifiers (letters in either case); nullopt for a key not in the
 // table. Modifiers other than Shift, Ctrl, Alt and Super are not part of a code.
-std::optional<int32_t> HotKeyCode(TKeyChord chord);
+std::optional<int32_t> HotKeyCode(THotKey chord);
 
 // "Ctrl+Alt+W"; modifiers in the order Ctrl, Shift, Alt, Super. Empty for 0; "Key 0x.."
 // for a key the table lacks.
@@ -59,14 +52,6 @@ inline constexpr int32_t kMouseLeft = 8;
 inline constexpr int32_t kMouseRight = 16;
 inline constexpr int32_t kMouseMiddle = 32;
 inline constexpr int32_t kMouseModifiers = kMouseShift | kMouseAlt | kMouseCtrl;
-
-// A mouse trigger as X grabs it.
-struct TMouseTrigger {
-  int Button = 0;          // X button: 1 left, 2 middle, 3 right
-  uint32_t Modifiers = 0;  // TKeyModifier mask
-
-  bool operator==(const TMouseTrigger&) const = default;
-};
 
 // The trigger a stored value arms, or nullopt for off. The button is left when its bit is
 // set, else middle, else right. A click without a modifier is never a trigger: grabbing a

@@ -38,9 +38,9 @@ TEST(HotKeyCodeTest, StoredCodesMapToKeysymsAndBack) {
       {0x8000 | 0x6A, keysym::kKpMultiply, kModAlt, "Alt+Num *"},
   };
   for (const auto& c : cases) {
-    const std::optional<TKeyChord> chord = HotKeyChord(c.code);
+    const std::optional<THotKey> chord = HotKeyChord(c.code);
     ASSERT_TRUE(chord.has_value()) << c.name;
-    EXPECT_EQ(*chord, (TKeyChord{c.keysym, c.modifiers})) << c.name;
+    EXPECT_EQ(*chord, (THotKey{c.keysym, c.modifiers})) << c.name;
     EXPECT_EQ(HotKeyCode(*chord), c.code) << c.name;
     EXPECT_EQ(HotKeyName(c.code), c.name);
   }
@@ -96,7 +96,7 @@ TEST(MouseTriggerTest, APlainClickIsNeverATrigger) {
     if (c.button == 0) {
       EXPECT_EQ(trigger, std::nullopt) << c.stored;
     } else {
-      EXPECT_EQ(trigger, (TMouseTrigger{c.button, c.modifiers})) << c.stored;
+      EXPECT_EQ(trigger, (TMouseTrigger{static_cast<uint8_t>(c.button), c.modifiers})) << c.stored;
     }
   }
   EXPECT_FALSE(RefusedMouseTrigger(0));

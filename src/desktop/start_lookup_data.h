@@ -17,6 +17,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/desktop_types.h"
+
 namespace lexivo {
 
 // A top-level window of another program, identified well enough to tell whether it is
@@ -27,13 +29,6 @@ struct TSourceWindow {
   std::string WmClass;   // the class part of WM_CLASS, uncut
 
   bool operator==(const TSourceWindow&) const = default;
-};
-
-struct TScreenPoint {
-  int X = 0;
-  int Y = 0;
-
-  bool operator==(const TScreenPoint&) const = default;
 };
 
 // The longest web address taken as a word, in UTF-16 units.
