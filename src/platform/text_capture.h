@@ -30,8 +30,8 @@ struct TAccessibleRef {
 };
 
 struct TCapturedText {
-  // The word at the point or the caret (leading and trailing white space removed), or the
-  // selected text. Never empty.
+  // The word at the point or the caret (white space and punctuation at its ends removed),
+  // or the selected text (white space at its ends removed). Never empty.
   std::u16string Text;
   // The text around it: up to ContextRadius UTF-16 units on either side of Text, cut at
   // character boundaries. Holds Text at TextInContext.
@@ -49,6 +49,9 @@ struct TCapturedText {
   int64_t ContextStart = 0;
   // The text is a selection the user made (not a word picked around a point or caret).
   bool IsSelection = false;
+  // Text is only the start of a selection too long to take whole: a replacement must not
+  // use it.
+  bool Truncated = false;
   // The object is editable: it has the editable state and offers the editable-text
   // interface. A replacement must still re-read the text afterwards.
   bool Editable = false;
