@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -109,7 +110,8 @@ class DesktopCaptureTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     if (!std::getenv("DISPLAY") || !std::getenv("DBUS_SESSION_BUS_ADDRESS")) return;
-    capture_ = new TAtspiTextCapture(LEXIVO_CAPTURE_HELPER);
+    // The helper is found beside the program, as the resident finds it.
+    capture_ = new TAtspiTextCapture();
     gtk_ = Start(LEXIVO_GTK_TARGET);
 #ifdef LEXIVO_QT_TARGET
     qt_ = Start(LEXIVO_QT_TARGET);
@@ -122,6 +124,7 @@ class DesktopCaptureTest : public ::testing::Test {
   }
   void SetUp() override {
     if (!capture_) GTEST_SKIP() << "needs an X display and a session bus (scripts/with_desktop_bus.sh)";
+    ASSERT_EQ(TAtspiTextCapture::DefaultHelperPath(), std::filesystem::path(LEXIVO_CAPTURE_HELPER));
   }
 
   // Starts a target and waits until its text can be captured: a program appears on the

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <set>
 #include <thread>
@@ -130,10 +131,17 @@ std::vector<TObj> Apps() {
   return apps;
 }
 
+// The process of an application. Asked of the bus once per connection: a connection's
+// unique name is never given to another.
 int32_t Pid(AtspiAccessible* app) {
+  static std::map<std::string, int32_t> known;
+  const std::string id = Id(app);
+  if (auto it = known.find(id); it != known.end()) return it->second;
   TError e;
   const guint pid = atspi_accessible_get_process_id(app, e.Out());
-  return e.Failed() ? 0 : static_cast<int32_t>(pid);
+  if (e.Failed()) return 0;
+  if (known.size() > 4096) known.clear();
+  return known[id] = static_cast<int32_t>(pid);
 }
 
 // The windows of `app` that are showing, active ones first.

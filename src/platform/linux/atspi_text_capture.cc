@@ -48,7 +48,10 @@ fs::path TAtspiTextCapture::DefaultHelperPath() {
   if (::dladdr(reinterpret_cast<void*>(&MillisecondsLeft), &info) != 0 && info.dli_fname) {
     std::error_code ec;
     const fs::path lib = fs::canonical(info.dli_fname, ec).parent_path();
-    if (!ec) candidates.push_back(lib / kHelperName);
+    if (!ec) {
+      candidates.push_back(lib / kHelperName);
+      candidates.push_back(lib / "lexivo" / kHelperName);
+    }
   }
   const fs::path installed = fs::path(LEXIVO_LIBEXECDIR) / kHelperName;
   for (const fs::path& p : candidates)

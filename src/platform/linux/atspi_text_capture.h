@@ -45,8 +45,9 @@ class TAtspiTextCapture : public TTextCapture {
   // The running helper's process id, 0 when none runs.
   pid_t HelperPid() const;
 
-  // lexivo-capture beside the running program (a build tree, or an installed copy under
-  // another prefix), else in the configured helper folder (LEXIVO_LIBEXECDIR).
+  // lexivo-capture beside the running program or the library holding this code (a build
+  // tree), in lib/lexivo/ beside them (an installed copy, under any prefix), else in the
+  // configured helper folder (LEXIVO_LIBEXECDIR).
   static std::filesystem::path DefaultHelperPath();
 
  private:
