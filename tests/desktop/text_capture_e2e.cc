@@ -202,6 +202,21 @@ TEST_F(DesktopCaptureTest, WordAtPointOfAWindowWhosePidHasNoApplication) {
   EXPECT_EQ(word->Pid, gtk_->Pid);
 }
 
+// Captures run on short-lived worker threads: the helper that one of them started keeps
+// serving the next.
+TEST_F(DesktopCaptureTest, HelperOutlivesTheThreadThatStartedIt) {
+  TAtspiTextCapture capture;
+  auto [x, y] = gtk_->Point("view", 17);
+  std::optional<TCapturedText> first;
+  std::thread([&] { first = capture.AtPoint(gtk_->Pid, x, y, TClock::now() + 3s); }).join();
+  ASSERT_TRUE(first.has_value()) << capture.LastReason();
+  const pid_t helper = capture.HelperPid();
+  std::this_thread::sleep_for(200ms);
+  auto second = capture.AtPoint(gtk_->Pid, x, y, TClock::now() + 1500ms);
+  ASSERT_TRUE(second.has_value()) << capture.LastReason();
+  EXPECT_EQ(capture.HelperPid(), helper);
+}
+
 struct TFocusCase {
   const char* Target;
   const char* Command;

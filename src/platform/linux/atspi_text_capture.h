@@ -7,7 +7,8 @@
 // kills the helper (SIGKILL), reaps it and returns nothing; so does a helper that dies,
 // writes a malformed or over-long line, or answers a different request. The next call
 // starts a fresh helper. The helper talks over a socket pair, so a dead helper never
-// raises SIGPIPE in the caller, and it ends by itself when the caller's process ends.
+// raises SIGPIPE in the caller, and it ends by itself when the caller's process ends
+// (not when the thread that started it ends: captures may run on short-lived threads).
 //
 // Safe for concurrent use: calls are serialised, a call that cannot get its turn before
 // its deadline returns nothing.
