@@ -118,13 +118,22 @@ bool ContainsPoint(AtspiAccessible* a, int x, int y) {
   return r && r->Contains(x, y);
 }
 
+// Forgets the states and children that earlier captures learnt of `a` and the objects
+// below it: they change between captures, and this process does not follow the events
+// that would keep them current. What an object is (its interfaces, role, name) stays.
+void Forget(AtspiAccessible* a, int depth = 0) {
+  if (!a || depth > 64) return;
+  a->cached_properties &= ~static_cast<guint>(ATSPI_CACHE_STATES | ATSPI_CACHE_CHILDREN);
+  if (a->children)
+    for (guint i = 0; i < a->children->len; ++i)
+      Forget(static_cast<AtspiAccessible*>(g_ptr_array_index(a->children, i)), depth + 1);
+}
+
 std::vector<TObj> Apps() {
   std::vector<TObj> apps;
   TObj desktop(atspi_get_desktop(0));
   if (!desktop) return apps;
-  // Forget what an earlier capture learnt: states and children change between captures,
-  // and this process does not follow the events that would keep them current.
-  atspi_accessible_clear_cache(desktop.get());
+  Forget(desktop.get());
   const int n = std::min(ChildCount(desktop.get()), kMaxApps);
   for (int i = 0; i < n; ++i)
     if (TObj app = Child(desktop.get(), i)) apps.push_back(std::move(app));
