@@ -148,6 +148,11 @@ std::optional<TCapturedText> TAtspiTextCapture::Exchange(bool focused, int32_t p
                                                           TDeadline deadline) {
   std::unique_lock lock(FMutex, std::defer_lock);
   if (!lock.try_lock_until(deadline)) return std::nullopt;
+  // A deadline already passed leaves a running helper alone.
+  if (MillisecondsLeft(deadline) == 0) {
+    FLastReason = "deadline passed";
+    return std::nullopt;
+  }
   FLastReason.clear();
   if (FPid == 0 && !StartLocked()) return std::nullopt;
 
