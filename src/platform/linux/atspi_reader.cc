@@ -299,6 +299,13 @@ std::optional<TCapturedText> Capture(AtspiAccessible* obj, AtspiText* t, int sta
     text->AppName = Take(atspi_accessible_get_name(app.get(), ne.Out()));
     text->Pid = Pid(app.get());
   }
+  // Names come from the other program too: bounded (the line's encoder replaces a
+  // character cut in half).
+  text->AppName.resize(std::min<size_t>(text->AppName.size(), 256));
+  if (text->Object.BusName.size() > 256 || text->Object.Path.size() > 1024) {
+    *reason = "object name too long";
+    return std::nullopt;
+  }
   if (std::string broken = CheckCapturedText(*text); !broken.empty()) {
     *reason = "rejected: " + broken;
     return std::nullopt;
