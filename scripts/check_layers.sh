@@ -16,7 +16,7 @@ declare -A may=(
   [src/engine]="$engine"           [src/suggest]="$engine platform suggest"
   [src/window]="$window"           [src/desktop]="$window desktop"    [src/api]="$window api"            [src/builder]="$engine suggest builder platform/linux"
   [src/platform]="$lexical"        [src/platform/linux]="$lexical platform platform/linux"
-  [src/platform/linux/x11_tests]="$lexical platform platform/linux platform/linux/x11_tests"
+  [src/platform/linux/x11_tests]="$window desktop platform platform/linux platform/linux/x11_tests"
   [src/platform/testing]="$lexical platform platform/testing"
   [src/qt]="$window desktop qt"  [src/qt/audio]="$lexical qt"  [src/qt/html]="$lexical qt qt/html"
   [src/qt/testing]=""              [src/api/shared]="$window api desktop platform/linux qt api/shared"

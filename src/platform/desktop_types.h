@@ -29,6 +29,7 @@ enum TModifier : uint32_t {
   kModCtrl = 0x2,
   kModAlt = 0x4,
   kModSuper = 0x8,
+  kModAltGr = 0x10,  // the third-level shift; only synthesised keys use it
 };
 
 }  // namespace lexivo

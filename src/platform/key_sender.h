@@ -12,16 +12,12 @@
 #include <optional>
 #include <span>
 
+#include "platform/desktop_types.h"
+
 namespace lexivo {
 
-// Modifier keys as a bit mask. AltGr is the third-level shift (ISO_Level3_Shift).
-enum TKeyModifier : uint32_t {
-  kModShift = 1,
-  kModCtrl = 2,
-  kModAlt = 4,
-  kModSuper = 8,
-  kModAltGr = 16,
-};
+// Modifiers are TModifier bits (platform/desktop_types.h).
+using TKeyModifier = TModifier;
 inline constexpr uint32_t kAllModifiers = kModShift | kModCtrl | kModAlt | kModSuper | kModAltGr;
 
 // One key press or release.
@@ -45,7 +41,7 @@ class TKeySender {
  public:
   virtual ~TKeySender() = default;
 
-  // The modifiers held down now (a TKeyModifier mask), physical or synthesised.
+  // The modifiers held down now (a TModifier mask), physical or synthesised.
   virtual uint32_t ModifiersDown() = 0;
 
   // Waits until none of the modifiers in `mask` is held, at most `timeout`. Returns the
