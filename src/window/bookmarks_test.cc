@@ -131,8 +131,8 @@ TEST_F(BookmarksTest, AFirstLineThatLooksLikeAByteOrderMarkSurvivesSaving) {
     const std::vector<TBookmark> read = DecodeBookmarks(bytes);
     const std::string saved = EncodeBookmarks(read);
     ASSERT_FALSE(DecodeBookmarks(saved).empty());
-    EXPECT_EQ(DecodeBookmarks(saved).front(), read.back()) << testing::PrintToString(bytes);
-    EXPECT_EQ(EncodeBookmarks(DecodeBookmarks(saved)), saved) << testing::PrintToString(bytes);
+    EXPECT_EQ(DecodeBookmarks(saved).front(), read.back()) << ::testing::PrintToString(bytes);
+    EXPECT_EQ(EncodeBookmarks(DecodeBookmarks(saved)), saved) << ::testing::PrintToString(bytes);
   }
 }
 
