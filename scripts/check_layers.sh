@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Keeps the folders in layers: each folder includes only from the folders listed for it.
 # The product's order, lowest first: util → lexical → morph → engine → suggest → window →
-# {qt, api}; platform/ (the interfaces of the platform services) stands on lexical only,
-# and its implementations beside it. Tests (*_test.cc) may also use the test helpers.
+# {qt, api}; desktop/ (the desktop lookup's logic) stands on window; platform/ (the
+# interfaces of the platform services) stands on lexical only, and its implementations
+# beside it. Tests (*_test.cc) may also use the test helpers.
 # Prints each include out of order and exits 1 when there is one.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -13,14 +14,16 @@ window="$engine platform suggest window"
 declare -A may=(
   [src/util]="util"                [src/lexical]="$lexical"           [src/morph]="$lexical morph"
   [src/engine]="$engine"           [src/suggest]="$engine platform suggest"
-  [src/window]="$window"           [src/api]="$window api"            [src/builder]="$engine suggest builder platform/linux"
+  [src/window]="$window"           [src/desktop]="$window desktop"    [src/api]="$window api"            [src/builder]="$engine suggest builder platform/linux"
   [src/platform]="$lexical"        [src/platform/linux]="$lexical platform platform/linux"
+  [src/platform/linux/x11_tests]="$window desktop platform platform/linux platform/linux/x11_tests"
   [src/platform/testing]="$lexical platform platform/testing"
-  [src/qt]="$window qt"  [src/qt/audio]="$lexical qt"  [src/qt/html]="$lexical qt qt/html"
-  [src/qt/testing]=""              [src/api/shared]="$window api platform/linux qt api/shared"
-  [tests]="$engine tests"          [tools]="$window builder platform/linux tools"
-  [tools/main]="$window builder platform/linux qt tools"
-  [fuzz]="$window api tests"       [fuzz/replay]=""    [bench]="$window platform/linux tests platform/testing"
+  [src/qt]="$window desktop qt"  [src/qt/audio]="$lexical qt"  [src/qt/html]="$lexical qt qt/html"
+  [src/qt/testing]=""              [src/api/shared]="$window api desktop platform/linux qt api/shared"
+  [tests]="$engine tests"          [tests/desktop]="$lexical platform platform/linux"
+  [tools]="$window builder desktop platform/linux tools"
+  [tools/main]="$window builder desktop platform/linux qt tools"
+  [fuzz]="$window api tests"       [fuzz/replay]=""    [bench]="$window desktop platform/linux tests platform/testing"
 )
 status=0
 for dir in $(find src tools tests fuzz bench -name '*.cc' -printf '%h\n' | sort -u); do

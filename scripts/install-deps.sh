@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Lexivo needs, by profile:
 #   build  building lexivo and its database: the compilers, ICU, hunspell and its US/UK
-#          dictionaries (the suggestions), espeak-ng (pronunciations), and the sources of the
-#          database (WordNet, CMU pronunciations, SCOWL)
+#          dictionaries (the suggestions), espeak-ng (pronunciations), xcb with XTest and XKB
+#          and xkbcommon-x11 (synthesised keys), libatspi and the accessibility bus (reading
+#          words from other programs), and the sources of the database (WordNet, CMU
+#          pronunciations, SCOWL)
 #   gui    the window (lexivo gui, liblexivofree.so): Qt 6 widgets and multimedia
 #   test   the tests: GoogleTest, Qt WebEngine (the HTML view), Xvfb, xdotool and a
-#          window manager (openbox) for the window's tests on an X desktop
+#          window manager (openbox) for the window's tests on an X desktop, a private
+#          session bus (dbus) and GTK 3 for the programs the capture tests read from
 #   fuzz   clang with libFuzzer
 #   bench  Google Benchmark and the peers the benchmarks compare with (wn, timed with GNU
 #          time; hunspell and aspell with their US English dictionaries)
@@ -15,6 +18,7 @@ set -euo pipefail
 
 # One package a line, so that lists others add to merge cleanly.
 build=(
+  at-spi2-core
   build-essential
   cmake
   espeak-ng
@@ -22,11 +26,18 @@ build=(
   git
   hunspell-en-gb
   hunspell-en-us
+  libatspi2.0-dev
   libcli11-dev
   nlohmann-json3-dev
   libespeak-ng-dev
   libhunspell-dev
   libicu-dev
+  libxcb1-dev
+  libxcb-res0-dev
+  libxcb-xfixes0-dev
+  libxcb-xkb-dev
+  libxkbcommon-x11-dev
+  libxcb-xtest0-dev
   ninja-build
   pkg-config
   scowl
@@ -39,7 +50,11 @@ gui=(
   qt6-multimedia-dev
 )
 test=(
+  dbus
+  dbus-daemon
+  dbus-x11
   libgmock-dev
+  libgtk-3-dev
   libgtest-dev
   openbox
   qt6-webengine-dev

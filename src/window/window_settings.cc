@@ -80,16 +80,19 @@ std::optional<TWordUsage> LocaleOrdinal(std::optional<int32_t> value) {
   return static_cast<TWordUsage>(*value);
 }
 
-bool UsableHotKey(int32_t value) {
-  const int32_t key = value & 0x0FFF;
-  return value > 0 && value <= 0xFFFF && key >= 1 && key <= 0xFE;
-}
-
 bool EndsWithLx3(std::u16string_view path) {
   return path.size() >= 4 && TSettingsDocument::Fold(path.substr(path.size() - 4)) == u".lx3";
 }
 
 }  // namespace
+
+bool UsableHotKey(int32_t value) {
+  const int32_t key = value & 0x0FFF;
+  if (value <= 0 || value > 0xFFFF || key < 1 || key > 0xFE) return false;
+  constexpr int32_t kF1 = 0x70, kF24 = 0x87;
+  // Ctrl (0x4000), Alt (0x8000) or Super (0x1000); a function key may stand alone.
+  return (value & 0xD000) != 0 || (key >= kF1 && key <= kF24);
+}
 
 void TWindowSettings::LoadSettings(TSettingStore& file, const TSettingsEnvironment& env) {
   // The first group.

@@ -167,6 +167,11 @@ struct TResidentSettings {
   bool operator==(const TResidentSettings&) const = default;
 };
 
+// Whether a stored hot-key code can be a global hot key: a key (1..0xFE) with Ctrl, Alt or
+// Super, or a function key F1-F24 alone. A bare key, or one with Shift only, would be taken
+// from every program, and 0 is a cleared setting: Load treats such a code as missing.
+bool UsableHotKey(int32_t value);
+
 // Stored date-times count days since 1899-12-30 00:00 UTC, the fraction being the time.
 // FromStoredDate clamps to 100,000 days either side of 1970 (the clock's reach) and reads
 // NaN as 1970.
