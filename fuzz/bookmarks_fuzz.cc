@@ -12,12 +12,11 @@
 #include "window/bookmarks.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  // Reading and saving any bytes must stay within bounds and never throw. A list saved and
-  // read back does not yet always save to the same bytes (a byte-order mark followed by
-  // UTF-16 text changes on a second save); until that is mended this target checks safety.
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  const std::string saved = lexivo::EncodeBookmarks(lexivo::DecodeBookmarks(bytes));
+  const std::vector<lexivo::TBookmark> first = lexivo::DecodeBookmarks(bytes);
+  const std::string saved = lexivo::EncodeBookmarks(first);
   const std::vector<lexivo::TBookmark> read = lexivo::DecodeBookmarks(saved);
-  if (read.size() > size + 1) std::abort();
+  if (lexivo::EncodeBookmarks(read) != saved) std::abort();
+  if (lexivo::DecodeBookmarks(lexivo::EncodeBookmarks(read)) != read) std::abort();
   return 0;
 }

@@ -8,10 +8,12 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "lexical/errors.h"
 #include "engine/lx_database.h"
+#include "lexical/errors.h"
+#include "util/file_io.h"
 
 namespace {
 
@@ -27,14 +29,11 @@ class TInputFile {
   TInputFile& operator=(const TInputFile&) = delete;
 
   const std::string& Write(const uint8_t* data, size_t size) const {
-    int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) abort();
-    for (size_t done = 0; done < size;) {
-      ssize_t n = ::write(fd, data + done, size - done);
-      if (n <= 0) abort();
-      done += static_cast<size_t>(n);
-    }
-    ::close(fd);
+    lexivo::TFd fd = lexivo::OpenFile(path_, O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (!fd.Valid()) abort();
+    // A failed write is the fuzzing machine's fault, not a finding: stop loudly.
+    lexivo::WriteAll(fd.Get(), std::string_view(reinterpret_cast<const char*>(data), size));
+    if (fd.Close() != 0) abort();
     return path_;
   }
 

@@ -20,7 +20,7 @@ declare -A may=(
   [src/platform/testing]="$lexical platform platform/testing"
   [src/qt]="$window desktop qt"  [src/qt/audio]="$lexical qt"  [src/qt/html]="$lexical qt qt/html"
   [src/qt/testing]=""              [src/api/shared]="$window api desktop platform/linux qt api/shared"
-  [tests]="$engine tests"          [tests/desktop]="$lexical platform platform/linux"
+  [tests]="$engine tests"          [tests/desktop]="$lexical platform platform/linux tests/desktop"
   [tools]="$window builder desktop platform/linux tools"
   [tools/main]="$window builder desktop platform/linux qt tools"
   [fuzz]="$window api tests"       [fuzz/replay]=""    [bench]="$window desktop platform/linux tests platform/testing"

@@ -1,10 +1,10 @@
 // The command line's entries over the real dictionary (LEXIVO_REAL_DB): what a reader
 // of the text output meets for common words.
-#include <cstdlib>
 #include <sstream>
 
 #include <gtest/gtest.h>
 
+#include "tests/real_db.h"
 #include "tools/lookup_command.h"
 
 namespace lexivo {
@@ -13,9 +13,7 @@ namespace {
 class RealLookup : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* path = std::getenv("LEXIVO_REAL_DB");
-    if (path == nullptr || *path == '\0') GTEST_SKIP() << "LEXIVO_REAL_DB is not set";
-    path_ = path;
+    path_ = testing::RealDbOrSkip();
   }
   std::string Lookup(const std::string& word, bool no_derived = false, TWordUsage english = TWordUsage::EngInt) {
     TLookupOptions options;

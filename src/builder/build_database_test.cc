@@ -146,8 +146,8 @@ TEST(RealDatabase, InflectionsAndPossessivesFindTheirRoots) {
 // a possessive whose folded key is another headword (the exact headword comes first),
 // -ying, and comparatives of adverbs.
 TEST(RealDatabase, FormsReachTheirRootsWithTheirPartOfSpeech) {
-  const char* db_path = std::getenv("LEXIVO_REAL_DB");
-  if (db_path == nullptr || *db_path == '\0') GTEST_SKIP() << "LEXIVO_REAL_DB is not set";
+  const std::string db_path = testing::RealDbOrSkip();
+  if (db_path.empty()) return;
   TLxDatabase db;
   db.SetDatabaseFileName(db_path);
   using enum TWordType;

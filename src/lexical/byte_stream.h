@@ -7,8 +7,8 @@
 // write that a format cannot hold (a ShortUTF8 over 255 bytes, a T3Byte over 2^24-1)
 // raises ELxError naming the context instead of truncating.
 // Neither class is safe for concurrent use.
-#ifndef LEXIVO_ENGINE_BYTE_STREAM_H_
-#define LEXIVO_ENGINE_BYTE_STREAM_H_
+#ifndef LEXIVO_LEXICAL_BYTE_STREAM_H_
+#define LEXIVO_LEXICAL_BYTE_STREAM_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -91,4 +91,4 @@ class TByteWriter {
 
 }  // namespace lexivo
 
-#endif  // LEXIVO_ENGINE_BYTE_STREAM_H_
+#endif  // LEXIVO_LEXICAL_BYTE_STREAM_H_

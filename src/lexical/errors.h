@@ -1,7 +1,7 @@
 // The engine's exceptions. Messages are fixed texts (UTF-8) that the windows show as
 // they are; every corrupt-file error names what was wrong.
-#ifndef LEXIVO_ENGINE_ERRORS_H_
-#define LEXIVO_ENGINE_ERRORS_H_
+#ifndef LEXIVO_LEXICAL_ERRORS_H_
+#define LEXIVO_LEXICAL_ERRORS_H_
 
 #include <stdexcept>
 #include <string>
@@ -30,4 +30,4 @@ class ECompressError : public ELxError {
 
 }  // namespace lexivo
 
-#endif  // LEXIVO_ENGINE_ERRORS_H_
+#endif  // LEXIVO_LEXICAL_ERRORS_H_

@@ -3,8 +3,8 @@
 // "Rock 'n' roll", "rock-n-roll" and "rocknroll" meet. Keys compare ordinally (UTF-16
 // code unit by code unit). The builder and the reader both use this one function.
 // Pure and thread-safe.
-#ifndef LEXIVO_ENGINE_INDEX_KEY_H_
-#define LEXIVO_ENGINE_INDEX_KEY_H_
+#ifndef LEXIVO_LEXICAL_INDEX_KEY_H_
+#define LEXIVO_LEXICAL_INDEX_KEY_H_
 
 #include <array>
 #include <string>
@@ -28,4 +28,4 @@ inline int CompareOrdinal(std::u16string_view a, std::u16string_view b) { return
 
 }  // namespace lexivo
 
-#endif  // LEXIVO_ENGINE_INDEX_KEY_H_
+#endif  // LEXIVO_LEXICAL_INDEX_KEY_H_

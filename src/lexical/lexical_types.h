@@ -2,8 +2,8 @@
 // locale labels, inflection kinds and see-also kinds, with their stored ordinals (never
 // reorder them: they are bytes in the database file), their set masks, display names
 // and one-letter codes. Constant data; thread-safe.
-#ifndef LEXIVO_ENGINE_LEXICAL_TYPES_H_
-#define LEXIVO_ENGINE_LEXICAL_TYPES_H_
+#ifndef LEXIVO_LEXICAL_LEXICAL_TYPES_H_
+#define LEXIVO_LEXICAL_LEXICAL_TYPES_H_
 
 #include <cstdint>
 #include <string>
@@ -99,4 +99,4 @@ bool ValidSeeAlsoKind(uint8_t b);
 
 }  // namespace lexivo
 
-#endif  // LEXIVO_ENGINE_LEXICAL_TYPES_H_
+#endif  // LEXIVO_LEXICAL_LEXICAL_TYPES_H_

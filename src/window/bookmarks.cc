@@ -110,7 +110,13 @@ std::string EncodeBookmarks(const std::vector<TBookmark>& items) {
   const size_t first = std::find_if_not(text.begin(), text.end(), blank) - text.begin();
   const size_t end = text.rend() - std::find_if_not(text.rbegin(), text.rend(), blank);
   if (first >= end) return {};
-  return text.substr(first, end - first) + '\n';
+  text = text.substr(first, end - first) + '\n';
+  // A first line that begins with the bytes of a byte-order mark would be read back as
+  // one (the list as UTF-16, or a word losing its first character): a UTF-8 mark in
+  // front, which reading takes away, keeps the line as it is.
+  if (text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF") || text.starts_with("\xEF\xBB\xBF"))
+    text.insert(0, "\xEF\xBB\xBF");
+  return text;
 }
 
 TBookmarks::TBookmarks(fs::path folder) : FFolder(std::move(folder)) {}

@@ -119,6 +119,23 @@ TEST_F(BookmarksTest, LinesThatAreNotUtf8AreKeptByteForByte) {
   EXPECT_EQ(ReadFile(), "ba\xFF" "d\ncaf\xEF\xBF\xBD\ncaf\xC3\ngood\nnew\n\xE9t\xE9\n");
 }
 
+// A first line that begins with the bytes of a byte-order mark is saved so that it reads
+// back as the same line, and saving again writes the same bytes.
+TEST_F(BookmarksTest, AFirstLineThatLooksLikeAByteOrderMarkSurvivesSaving) {
+  const std::string cases[] = {
+      " \n\xFF\xFEx\n",              // UTF-16LE mark bytes after a blank line that saving drops
+      "\n\xFE\xFF\n",                 // the big-endian mark
+      "\xEF\xBB\xBF\xEF\xBB\xBF" "dog\n",  // a word beginning with U+FEFF after the file's mark
+  };
+  for (const std::string& bytes : cases) {
+    const std::vector<TBookmark> read = DecodeBookmarks(bytes);
+    const std::string saved = EncodeBookmarks(read);
+    ASSERT_FALSE(DecodeBookmarks(saved).empty());
+    EXPECT_EQ(DecodeBookmarks(saved).front(), read.back()) << ::testing::PrintToString(bytes);
+    EXPECT_EQ(EncodeBookmarks(DecodeBookmarks(saved)), saved) << ::testing::PrintToString(bytes);
+  }
+}
+
 // A file cut off mid-write (an older, non-atomic save, or a full disk) loses nothing
 // more: every whole line loads, the cut last line is kept as it is, and the next save
 // writes them all back.

@@ -1,5 +1,5 @@
-/* A GTK 3 program with known text for the desktop tests: a multi-line text view and a
- * one-line entry in 24 px monospace. It prints "VIEW:<text>" and "ENTRY:<text>" (line
+/* A GTK 3 program with known text for the desktop tests: a multi-line text view (in a
+ * notebook page) and a one-line entry in 24 px monospace. It prints "VIEW:<text>" and "ENTRY:<text>" (line
  * breaks as \n) on every change, "READY" once its window is shown, and obeys one command a
  * line on stdin:
  *   point view|entry N     prints "POINT <x> <y>", the screen point at the middle of character N
@@ -138,7 +138,13 @@ int main(int argc, char **argv) {
                            "The quick brown fox jumps over the lazy dog\nSphinx of black quartz, judge my vow", -1);
   entry = gtk_entry_new();
   gtk_entry_set_text(GTK_ENTRY(entry), "Pack my box with five dozen liquor jugs");
-  gtk_box_pack_start(GTK_BOX(box), view, TRUE, TRUE, 0);
+  /* The view sits in a notebook page, as in a tabbed editor: the page object reports no
+   * extents, so a capture at a point has to search below it. */
+  GtkWidget *notebook = gtk_notebook_new();
+  GtkWidget *scrolled = gtk_scrolled_window_new(NULL, NULL);
+  gtk_container_add(GTK_CONTAINER(scrolled), view);
+  gtk_notebook_append_page(GTK_NOTEBOOK(notebook), scrolled, gtk_label_new("text"));
+  gtk_box_pack_start(GTK_BOX(box), notebook, TRUE, TRUE, 0);
   gtk_box_pack_start(GTK_BOX(box), entry, FALSE, FALSE, 0);
   gtk_container_add(GTK_CONTAINER(window), box);
   g_signal_connect(gtk_text_view_get_buffer(GTK_TEXT_VIEW(view)), "changed", G_CALLBACK(view_changed), NULL);

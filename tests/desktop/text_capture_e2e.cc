@@ -1,34 +1,29 @@
 // The text capture against real programs: a GTK 3 and a Qt 6 program with known text,
 // on a private X server and session bus (scripts/with_desktop_bus.sh). The programs report
 // the screen point of any character, so the tests do not depend on fonts or window places.
-#include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
-#include <memory>
+#include <filesystem>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <thread>
 
 #include "platform/linux/atspi_text_capture.h"
+#include "tests/desktop/target_process.h"
 #ifdef LEXIVO_QT_TARGET
 #include "platform/linux/qt_accessibility_switch.h"
 #endif
-
-extern char** environ;
 
 namespace lexivo {
 namespace {
 
 using namespace std::chrono_literals;
+using testing::TTarget;
 using TClock = std::chrono::steady_clock;
 
 std::string U8(const std::u16string& s) {
@@ -37,79 +32,12 @@ std::string U8(const std::u16string& s) {
   return out;
 }
 
-// A target program on pipes: commands to its stdin, lines from its stdout.
-class TTarget {
- public:
-  explicit TTarget(const char* path) {
-    int in[2], out[2];
-    if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) return;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    char* argv[] = {const_cast<char*>(path), nullptr};
-    if (::posix_spawn(&Pid, path, &actions, nullptr, argv, environ) != 0) Pid = 0;
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(in[0]);
-    ::close(out[1]);
-    FIn = in[1];
-    FOut = out[0];
-  }
-  ~TTarget() {
-    if (Pid > 0) {
-      ::kill(Pid, SIGKILL);
-      ::waitpid(Pid, nullptr, 0);
-    }
-    ::close(FIn);
-    ::close(FOut);
-  }
-
-  // The next line that starts with `prefix` within 10 s, other lines (the text the
-  // program prints on changes) skipped; "" when none came.
-  std::string Expect(const std::string& prefix) {
-    const auto stop = TClock::now() + 10s;
-    while (TClock::now() < stop) {
-      for (size_t nl; (nl = FBuffer.find('\n')) != std::string::npos;) {
-        std::string line = FBuffer.substr(0, nl);
-        FBuffer.erase(0, nl + 1);
-        if (line.rfind(prefix, 0) == 0) return line;
-      }
-      pollfd p{FOut, POLLIN, 0};
-      if (::poll(&p, 1, 100) <= 0) continue;
-      char buffer[4096];
-      const ssize_t n = ::read(FOut, buffer, sizeof buffer);
-      if (n <= 0) return "";
-      FBuffer.append(buffer, static_cast<size_t>(n));
-    }
-    return "";
-  }
-  std::string Ask(const std::string& command, const std::string& prefix) {
-    const std::string line = command + "\n";
-    if (::write(FIn, line.data(), line.size()) != static_cast<ssize_t>(line.size())) return "";
-    return Expect(prefix);
-  }
-  // The screen point of character `n` of "view" or "entry".
-  std::pair<int, int> Point(const std::string& widget, int n) {
-    std::istringstream in(Ask("point " + widget + " " + std::to_string(n), "POINT "));
-    std::string tag;
-    int x = -1, y = -1;
-    in >> tag >> x >> y;
-    return {x, y};
-  }
-
-  pid_t Pid = 0;
-
- private:
-  int FIn = -1;
-  int FOut = -1;
-  std::string FBuffer;
-};
-
 class DesktopCaptureTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     if (!std::getenv("DISPLAY") || !std::getenv("DBUS_SESSION_BUS_ADDRESS")) return;
-    capture_ = new TAtspiTextCapture(LEXIVO_CAPTURE_HELPER);
+    // The helper is found beside the program, as the resident finds it.
+    capture_ = new TAtspiTextCapture();
     gtk_ = Start(LEXIVO_GTK_TARGET);
 #ifdef LEXIVO_QT_TARGET
     qt_ = Start(LEXIVO_QT_TARGET);
@@ -122,6 +50,7 @@ class DesktopCaptureTest : public ::testing::Test {
   }
   void SetUp() override {
     if (!capture_) GTEST_SKIP() << "needs an X display and a session bus (scripts/with_desktop_bus.sh)";
+    ASSERT_EQ(TAtspiTextCapture::DefaultHelperPath(), std::filesystem::path(LEXIVO_CAPTURE_HELPER));
   }
 
   // Starts a target and waits until its text can be captured: a program appears on the
@@ -197,6 +126,21 @@ TEST_F(DesktopCaptureTest, WordAtPointOfAWindowWhosePidHasNoApplication) {
   ASSERT_TRUE(word.has_value()) << capture_->LastReason();
   EXPECT_EQ(word->Text, u"box");
   EXPECT_EQ(word->Pid, gtk_->Pid);
+}
+
+// Captures run on short-lived worker threads: the helper that one of them started keeps
+// serving the next.
+TEST_F(DesktopCaptureTest, HelperOutlivesTheThreadThatStartedIt) {
+  TAtspiTextCapture capture;
+  auto [x, y] = gtk_->Point("view", 17);
+  std::optional<TCapturedText> first;
+  std::thread([&] { first = capture.AtPoint(gtk_->Pid, x, y, TClock::now() + 3s); }).join();
+  ASSERT_TRUE(first.has_value()) << capture.LastReason();
+  const pid_t helper = capture.HelperPid();
+  std::this_thread::sleep_for(200ms);
+  auto second = capture.AtPoint(gtk_->Pid, x, y, TClock::now() + 1500ms);
+  ASSERT_TRUE(second.has_value()) << capture.LastReason();
+  EXPECT_EQ(capture.HelperPid(), helper);
 }
 
 struct TFocusCase {

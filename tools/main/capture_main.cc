@@ -8,8 +8,6 @@
 //   lexivo-capture            serve requests
 //   lexivo-capture --trace    also write each request and its time to stderr
 #include <signal.h>
-#include <sys/prctl.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -34,9 +32,8 @@ void Reply(const std::string& line) {
 
 int main(int argc, char** argv) {
   const bool trace = argc > 1 && std::strcmp(argv[1], "--trace") == 0;
-  // Never outlive the resident or the host that started us.
-  prctl(PR_SET_PDEATHSIG, SIGKILL);
-  if (getppid() == 1) return 0;
+  // The input ends when the process that started us ends (its end of the socket closes
+  // with it), whichever of its threads started us: then we end too.
   signal(SIGPIPE, SIG_IGN);
 
   std::string why_not;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <set>
 #include <thread>
@@ -117,23 +118,39 @@ bool ContainsPoint(AtspiAccessible* a, int x, int y) {
   return r && r->Contains(x, y);
 }
 
+// Forgets the states and children that earlier captures learnt of `a` and the objects
+// below it: they change between captures, and this process does not follow the events
+// that would keep them current. What an object is (its interfaces, role, name) stays.
+void Forget(AtspiAccessible* a, int depth = 0) {
+  if (!a || depth > 64) return;
+  a->cached_properties &= ~static_cast<guint>(ATSPI_CACHE_STATES | ATSPI_CACHE_CHILDREN);
+  if (a->children)
+    for (guint i = 0; i < a->children->len; ++i)
+      Forget(static_cast<AtspiAccessible*>(g_ptr_array_index(a->children, i)), depth + 1);
+}
+
 std::vector<TObj> Apps() {
   std::vector<TObj> apps;
   TObj desktop(atspi_get_desktop(0));
   if (!desktop) return apps;
-  // Forget what an earlier capture learnt: states and children change between captures,
-  // and this process does not follow the events that would keep them current.
-  atspi_accessible_clear_cache(desktop.get());
+  Forget(desktop.get());
   const int n = std::min(ChildCount(desktop.get()), kMaxApps);
   for (int i = 0; i < n; ++i)
     if (TObj app = Child(desktop.get(), i)) apps.push_back(std::move(app));
   return apps;
 }
 
+// The process of an application. Asked of the bus once per connection: a connection's
+// unique name is never given to another.
 int32_t Pid(AtspiAccessible* app) {
+  static std::map<std::string, int32_t> known;
+  const std::string id = Id(app);
+  if (auto it = known.find(id); it != known.end()) return it->second;
   TError e;
   const guint pid = atspi_accessible_get_process_id(app, e.Out());
-  return e.Failed() ? 0 : static_cast<int32_t>(pid);
+  if (e.Failed()) return 0;
+  if (known.size() > 4096) known.clear();
+  return known[id] = static_cast<int32_t>(pid);
 }
 
 // The windows of `app` that are showing, active ones first.
@@ -281,6 +298,13 @@ std::optional<TCapturedText> Capture(AtspiAccessible* obj, AtspiText* t, int sta
     TError ne;
     text->AppName = Take(atspi_accessible_get_name(app.get(), ne.Out()));
     text->Pid = Pid(app.get());
+  }
+  // Names come from the other program too: bounded (the line's encoder replaces a
+  // character cut in half).
+  text->AppName.resize(std::min<size_t>(text->AppName.size(), 256));
+  if (text->Object.BusName.size() > 256 || text->Object.Path.size() > 1024) {
+    *reason = "object name too long";
+    return std::nullopt;
   }
   if (std::string broken = CheckCapturedText(*text); !broken.empty()) {
     *reason = "rejected: " + broken;

@@ -48,7 +48,10 @@ fs::path TAtspiTextCapture::DefaultHelperPath() {
   if (::dladdr(reinterpret_cast<void*>(&MillisecondsLeft), &info) != 0 && info.dli_fname) {
     std::error_code ec;
     const fs::path lib = fs::canonical(info.dli_fname, ec).parent_path();
-    if (!ec) candidates.push_back(lib / kHelperName);
+    if (!ec) {
+      candidates.push_back(lib / kHelperName);
+      candidates.push_back(lib / "lexivo" / kHelperName);
+    }
   }
   const fs::path installed = fs::path(LEXIVO_LIBEXECDIR) / kHelperName;
   for (const fs::path& p : candidates)
@@ -145,6 +148,11 @@ std::optional<TCapturedText> TAtspiTextCapture::Exchange(bool focused, int32_t p
                                                           TDeadline deadline) {
   std::unique_lock lock(FMutex, std::defer_lock);
   if (!lock.try_lock_until(deadline)) return std::nullopt;
+  // A deadline already passed leaves a running helper alone.
+  if (MillisecondsLeft(deadline) == 0) {
+    FLastReason = "deadline passed";
+    return std::nullopt;
+  }
   FLastReason.clear();
   if (FPid == 0 && !StartLocked()) return std::nullopt;
 

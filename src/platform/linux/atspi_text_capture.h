@@ -7,7 +7,8 @@
 // kills the helper (SIGKILL), reaps it and returns nothing; so does a helper that dies,
 // writes a malformed or over-long line, or answers a different request. The next call
 // starts a fresh helper. The helper talks over a socket pair, so a dead helper never
-// raises SIGPIPE in the caller, and it ends by itself when the caller's process ends.
+// raises SIGPIPE in the caller, and it ends by itself when the caller's process ends
+// (not when the thread that started it ends: captures may run on short-lived threads).
 //
 // Safe for concurrent use: calls are serialised, a call that cannot get its turn before
 // its deadline returns nothing.
@@ -45,8 +46,9 @@ class TAtspiTextCapture : public TTextCapture {
   // The running helper's process id, 0 when none runs.
   pid_t HelperPid() const;
 
-  // lexivo-capture beside the running program (a build tree, or an installed copy under
-  // another prefix), else in the configured helper folder (LEXIVO_LIBEXECDIR).
+  // lexivo-capture beside the running program or the library holding this code (a build
+  // tree), in lib/lexivo/ beside them (an installed copy, under any prefix), else in the
+  // configured helper folder (LEXIVO_LIBEXECDIR).
   static std::filesystem::path DefaultHelperPath();
 
  private:

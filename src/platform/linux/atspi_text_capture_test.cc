@@ -113,7 +113,11 @@ TEST_F(AtspiTextCaptureTest, MissingHelperOrDeadlineAlreadyPassed) {
   EXPECT_FALSE(missing.AtPoint(1, 2, 3, TClock::now() + 1s).has_value());
   EXPECT_NE(missing.LastReason().find("cannot be started"), std::string::npos);
   TAtspiTextCapture late(dir_ / "helper", {"answer"});
+  ASSERT_TRUE(late.Prestart());
+  const pid_t helper = late.HelperPid();
   EXPECT_FALSE(late.AtPoint(1, 2, 3, TClock::now() - 1ms).has_value());
+  EXPECT_EQ(late.HelperPid(), helper);
+  EXPECT_TRUE(late.AtPoint(1, 2, 3, TClock::now() + 5s).has_value());
 }
 
 // A helper that ends before reading its request must not end the caller with SIGPIPE.
