@@ -138,7 +138,7 @@ int RunResident(const TResidentStart& start) {
   QApplication::setDesktopFileName(QStringLiteral("lexivo"));
   // The dictionary window and the dialogs come and go; the resident stays.
   QApplication::setQuitOnLastWindowClosed(false);
-  const std::unique_ptr<QSocketNotifier> signals = QuitOnSignals();
+  const std::unique_ptr<QSocketNotifier> session_end = QuitOnSignals();
 
   const auto settings = std::make_shared<const TSettingData>(TSettingData::ForThisProgram());
   bool balloon = false;

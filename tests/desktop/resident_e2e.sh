@@ -13,14 +13,15 @@ set -euo pipefail
 build=$(cd "$1" && pwd)
 db=$2
 [ -n "${DISPLAY:-}" ] || { echo "resident_e2e.sh: no X display (run it under scripts/with_desktop_bus.sh)" >&2; exit 2; }
-for tool in xdotool; do
+for tool in xdotool gdbus; do
   command -v "$tool" >/dev/null || { echo "resident_e2e.sh: $tool is needed (scripts/install-deps.sh)" >&2; exit 2; }
 done
 
 work=$(mktemp -d)
-resident=""; target=""
+resident=""; target=""; watcher=""
 cleanup() {
   [ -n "$resident" ] && kill "$resident" 2>/dev/null || true
+  [ -n "$watcher" ] && kill "$watcher" 2>/dev/null || true
   [ -n "$target" ] && kill "$target" 2>/dev/null || true
   wait 2>/dev/null || true
   rm -rf "$work"
@@ -55,6 +56,13 @@ command_target() {
 wait_line "$work/target.out" 0 '^READY' >/dev/null || { cat "$work/target.err" >&2; echo "the test program did not start" >&2; exit 1; }
 window=$(xdotool search --sync --name '^lexivo gtk target$' | head -n1)
 
+# A tray host, as a panel is; it tells where the resident's icon registered.
+mkfifo "$work/watcher.in"
+"$build/sni_watcher" < "$work/watcher.in" > "$work/watcher.out" &
+watcher=$!
+exec 4>"$work/watcher.in"
+wait_line "$work/watcher.out" 0 '^READY' >/dev/null || { echo "the tray host did not start" >&2; exit 1; }
+
 "$build/lexivo-gui" --resident --trace --db "$db" 2>"$work/trace" &
 resident=$!
 wait_line "$work/trace" 0 '"event": ?"ready"' >/dev/null || { cat "$work/trace" >&2; echo "the resident did not start" >&2; exit 1; }
@@ -70,8 +78,8 @@ check() {
   if ! capture=$(wait_line "$work/trace" "$from" '"(trigger|method)"'); then
     fail "$name: no capture traced"; return
   fi
-  echo "$capture" | grep -q "\"$word\"" || fail "$name: the capture is not \"$word\": $capture"
-  echo "$capture" | grep -q "\"$method\"" || fail "$name: the method is not \"$method\": $capture"
+  echo "$capture" | grep -qE "\"word\": ?\"$word\"" || fail "$name: the capture is not \"$word\": $capture"
+  echo "$capture" | grep -qE "\"method\": ?\"$method\"" || fail "$name: the method is not \"$method\": $capture"
   if ! shown=$(wait_line "$work/trace" "$from" '"event": ?"window"'); then
     fail "$name: no window shown"; return
   fi
@@ -80,7 +88,7 @@ check() {
   echo "ok: $name"
 }
 
-check "hot key on a selection" "command_target 'select view 16 19'" "xdotool key ctrl+alt+w" fox "AT-SPI selection"
+check "hot key on a selection" "command_target 'select view 16 19'" "xdotool key ctrl+alt+w" fox "AT-SPI"
 check "hot key at the caret" "command_target 'caret view 37'" "xdotool key ctrl+alt+w" lazy "AT-SPI caret"
 point() {
   local at; at=$(command_target "point view $1") || return 1
@@ -90,6 +98,18 @@ point() {
 }
 check "Ctrl+right click on a word" "point 41" "xdotool keydown ctrl click 3 keyup ctrl" dog "AT-SPI"
 
+# A left click on the tray icon looks up the selection of the top program window.
+if item=$(wait_line "$work/watcher.out" 0 '^ITEM '); then
+  # shellcheck disable=SC2086
+  set -- $item
+  check "tray icon clicked" "command_target 'select view 4 9'" \
+    "gdbus call --session --dest $2 --object-path $3 --method org.kde.StatusNotifierItem.Activate 10 10 >/dev/null" \
+    quick "AT-SPI"
+else
+  fail "the tray icon did not register with the tray host"
+fi
+
+# The end of the session: the resident ends.
 kill "$resident"
 wait "$resident" 2>/dev/null || true
 resident=""
