@@ -70,9 +70,12 @@ wait_line "$work/trace" 0 '"event": ?"ready"' >/dev/null || { cat "$work/trace" 
 # One case: focus the program, prepare it, trigger, and expect the capture and the window.
 #   check NAME PREPARE TRIGGER WORD METHOD
 check() {
-  local name=$1 prepare=$2 trigger=$3 word=$4 method=$5 from capture shown
+  local name=$1 prepare=$2 trigger=$3 word=$4 method=$5 from capture shown before=$failures
   xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
   eval "$prepare" >/dev/null
+  # The program's accessible state (its window active, the focused widget) follows the
+  # focus over the accessibility bus a moment later, as it does when a person clicks.
+  sleep ${SETTLE:-0.3}
   from=$(lines "$work/trace")
   eval "$trigger"
   if ! capture=$(wait_line "$work/trace" "$from" '"(trigger|method)"'); then
@@ -85,11 +88,11 @@ check() {
   fi
   echo "$shown" | grep -q "\"shown\": \?\"$word\"" || fail "$name: the window shows another word: $shown"
   xdotool search --sync --onlyvisible --name '^Lexivo' >/dev/null || fail "$name: the dictionary window is not visible"
-  echo "ok: $name"
+  [ "$failures" != "$before" ] || echo "ok: $name"
 }
 
-check "hot key on a selection" "command_target 'select view 16 19'" "xdotool key ctrl+alt+w" fox "AT-SPI"
 check "hot key at the caret" "command_target 'caret view 37'" "xdotool key ctrl+alt+w" lazy "AT-SPI caret"
+check "hot key on a selection" "command_target 'caret entry 0'; command_target 'select view 16 19'" "xdotool key ctrl+alt+w" fox "AT-SPI"
 point() {
   local at; at=$(command_target "point view $1") || return 1
   # shellcheck disable=SC2086
