@@ -76,6 +76,7 @@ struct TLxResident::TState {
   void Register();
   void OnTrigger(const TTriggerEvent& event);
   bool Busy() const { return CaptureOpen || (Job && !Job->Finished); }
+  void Reap();
   bool StartCapture(TCaptureRequest request, std::string trigger);
   void Finish(uint64_t id, std::string trigger, TCaptureResult result, long long ms, bool timed_out);
   void ShowLookupResult(const TStartLookupData& data);
@@ -147,8 +148,7 @@ bool TLxResident::TState::StartCapture(TCaptureRequest request, std::string trig
   // One capture at a time: a second trigger (auto-repeat, a double press, two triggers
   // at once) is dropped, also while a capture past its deadline still winds down.
   if (Busy()) return false;
-  if (Worker.joinable()) Worker.join();  // finished: returns at once
-  if (Watch.joinable()) Watch.join();
+  Reap();
 
   const auto start = TClock::now();
   const auto deadline = start + Opt.CaptureDeadline;
@@ -198,8 +198,17 @@ bool TLxResident::TState::StartCapture(TCaptureRequest request, std::string trig
   return true;
 }
 
+// Joins the threads of a capture whose worker returned, so that no finished thread
+// lingers while the resident idles. They are ending: the join returns at once.
+void TLxResident::TState::Reap() {
+  if (!Job || !Job->Finished) return;
+  if (Worker.joinable()) Worker.join();
+  if (Watch.joinable()) Watch.join();
+}
+
 void TLxResident::TState::Finish(uint64_t id, std::string trigger, TCaptureResult result, long long ms,
                                  bool timed_out) {
+  Reap();
   if (id != CaptureId || !CaptureOpen) return;
   CaptureOpen = false;
   if (Opt.Trace) {
