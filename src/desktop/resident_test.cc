@@ -213,6 +213,12 @@ TEST_F(ResidentTest, HotKeyCaptureTriesEachMethodInOrder) {
          t.capture.FocusedAnswer->Truncated = true;
        },
        u"quick", "AT-SPI", false, false, "user text"},
+      {"offsets out of range from the other program: the word alone",
+       [&](TResidentHarness& t) {
+         t.capture.FocusedAnswer = caret;
+         t.capture.FocusedAnswer->TextInContext = 1 << 30;
+       },
+       u"quick", "AT-SPI caret", false, false, "user text"},
       {"PRIMARY of the source, changed since",
        [](TResidentHarness& t) {
          t.selections.Primary = TSelectionText{"lazy", kEditor, kEditorPid};
@@ -233,6 +239,9 @@ TEST_F(ResidentTest, HotKeyCaptureTriesEachMethodInOrder) {
          t.keys.Selected = "dog";
        },
        u"dog", "Clipboard", true, false, "user text"},
+      {"a huge copied text: no word, the clipboard still restored",
+       [](TResidentHarness& t) { t.keys.Selected = std::string(1 << 20, 'a'); }, u"", "", true, false,
+       "user text"},
       {"nothing copied: no word, clipboard untouched",
        [](TResidentHarness&) {}, u"", "", true, false, "user text"},
       {"clipboard cannot be saved: no copy keys",

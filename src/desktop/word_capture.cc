@@ -141,7 +141,8 @@ bool TWordCapture::FromClipboardCopy(const TCaptureRequest& request, const TDesk
   if (Remaining(request.Deadline).count() == 0) return false;  // too late: nobody waits for the copy
   if (SendKeys(kCopyKeys, keys_) != kSendKeysDone) return false;
 
-  const std::optional<uint64_t> changed = selections_.WaitForClipboardChange(saved->Serial, request.Deadline);
+  const std::optional<uint64_t> changed =
+      selections_.WaitForClipboardChange(saved->Serial, std::min(request.Deadline, DeadlineIn(kCopyWait)));
   if (!changed) return false;  // nothing copied: the clipboard is as it was
   const std::optional<std::string> text = selections_.ReadClipboardText(request.Deadline);
   selections_.RestoreClipboard(*saved, *changed);

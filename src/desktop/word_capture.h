@@ -56,6 +56,9 @@ struct TCaptureResult {
 inline constexpr std::u16string_view kCopyKeys = u"^c";
 // How long the copy waits for the source to be the active window before it sends keys.
 inline constexpr std::chrono::milliseconds kActiveWait{500};
+// How long the copy waits for the clipboard to change after the keys: with nothing
+// selected most programs copy nothing, and the window should not wait for the deadline.
+inline constexpr std::chrono::milliseconds kCopyWait{500};
 
 class TWordCapture {
  public:
