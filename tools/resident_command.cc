@@ -29,7 +29,7 @@ std::string Join(const std::vector<std::string>& words) {
 }
 
 void RequireDisplay() {
-  if (!DisplayAvailable())
+  if (!DesktopAvailable())
     throw EUsageError("no Lexivo resident runs, and none can start: no display ($DISPLAY and $WAYLAND_DISPLAY are unset)");
 }
 

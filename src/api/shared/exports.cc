@@ -101,14 +101,14 @@ __attribute__((visibility("default"))) int16_t ShowModalLexivoBufW(const char16_
 // quits, install its own signal handling, grab keys and the clipboard on the host's
 // behalf, and a failing capture, or its restart, would take the host with it. So Show
 // does what a second start would (a running resident shows itself), else starts
-// `lexivo resident` as a program of its own, and returns at once. Without a display
-// there is nothing to start.
+// `lexivo resident` as a program of its own, and returns at once. Without a desktop
+// (no display, or Qt's offscreen platform) there is nothing to start.
 __attribute__((visibility("default"))) void Show(void) {
   try {
     // What a second start of the resident would do: the running one shows itself.
     TResidentMessage show_now{TResidentMessageKind::ShowNow, u"", 0, ActivationTokenFromEnvironment()};
     if (SendToResident(EncodeResidentMessage(show_now))) return;
-    if (DisplayAvailable()) StartResident({});
+    if (DesktopAvailable()) StartResident({});
   } catch (...) {
   }
 }
