@@ -52,9 +52,12 @@ int16_t ShowModalLexivoBuf(const char* word, char* result, size_t capacity, int3
 int16_t ShowModalLexivoBufW(const char16_t* word, char16_t* result, size_t capacity, int32_t replace_mode,
                             int32_t reserved);
 
-/* The desktop-lookup resident. This release has none: Show returns at once, the Tray
- * functions return 0, and ShowRunDLL opens the window as ShowModalLexivo does in copy
- * mode. */
+/* The desktop-lookup resident, a program of its own (`lexivo resident`). Show makes the
+ * running resident show its window, or starts one, and returns at once. The Tray
+ * functions pass the word (its first 100 characters; null: no word) to the running
+ * resident and return its process id, 0 when none runs. ShowRunDLL passes its command
+ * line the same way, and with no resident running opens the window on it as
+ * ShowModalLexivo does in copy mode. Each waits at most 2 s for the resident. */
 void Show(void);
 uintptr_t ShowLexivoTray(const char* word);
 uintptr_t ShowLexivoTrayW(const char16_t* word);

@@ -18,10 +18,12 @@
 
 #include "desktop/hot_key_code.h"
 #include "desktop/resident.h"
+#include "desktop/resident_message.h"
 #include "platform/linux/atspi_text_capture.h"
 #include "platform/linux/display.h"
 #include "platform/linux/espeak_speech.h"
 #include "platform/linux/hunspell_spell_checker.h"
+#include "platform/linux/resident_socket.h"
 #include "platform/linux/xcb_desktop_triggers.h"
 #include "platform/linux/xcb_desktop_windows.h"
 #include "platform/linux/xcb_selections.h"
@@ -113,6 +115,33 @@ TResidentOptions LoadOptions(const TSettingData& data, bool& balloon) {
   return options;
 }
 
+// What a message from another process asks of the resident.
+void Deliver(TLxResident& resident, const TResidentMessage& message) {
+  switch (message.Kind) {
+    case TResidentMessageKind::Show:
+      resident.ShowWord(u"", 0);
+      return;
+    case TResidentMessageKind::ShowWord:
+      resident.ShowWord(message.Text, message.Return);
+      return;
+    case TResidentMessageKind::Keyboard:
+      resident.LookupSelection();
+      return;
+    case TResidentMessageKind::ShowNow:
+      resident.ShowOrCapture(false);
+      return;
+    case TResidentMessageKind::KeyboardWord:
+      // The sender's word when it has one, else what the keyboard capture finds.
+      if (message.Text.empty())
+        resident.LookupSelection();
+      else
+        resident.ShowWord(message.Text, message.Return);
+      return;
+    case TResidentMessageKind::Unknown:
+      return;
+  }
+}
+
 void TraceLine(const std::string& line) {
   std::cerr << line << std::endl;  // flushed: tests read it as it comes
 }
@@ -125,9 +154,27 @@ int RunResident(const TResidentStart& start) {
     return 2;
   }
 
-  // TODO(ipc): claim the user's single instance here (ClaimResident: a second start
-  // hands its request to the running resident and ends; --restart waits for it to go),
-  // and watch the listener's socket for messages. Until then every start runs.
+  // One resident a user: a second start hands the running one its request and ends
+  // (quietly at login), --restart waits for the running one to go first.
+  TResidentClaimOptions claim_options;
+  claim_options.Restart = start.Restart;
+  if (!start.Startup) claim_options.Greeting = EncodeResidentMessage({TResidentMessageKind::ShowNow});
+  TResidentClaim claim;
+  try {
+    claim = ClaimResident(claim_options);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "lexivo: the resident cannot start: %s\n", e.what());
+    return 1;
+  }
+  if (!claim.Listener) {
+    if (!start.Startup) {
+      if (claim.OtherPid != 0)
+        std::fprintf(stderr, "lexivo: the resident runs already (process %d); it shows its window\n", claim.OtherPid);
+      else
+        std::fprintf(stderr, "lexivo: the resident runs already\n");
+    }
+    return 0;
+  }
 
   // Qt keeps references to these for the application's life.
   static int qt_argc = 1;
@@ -178,7 +225,7 @@ int RunResident(const TResidentStart& start) {
   actions.State = [&] {
     TTrayState state;
     state.HotKeysEnabled = resident->HotKeysEnabled();
-    state.DirectLinksEnabled = !resident->Settings().DisableCOM;
+    state.DirectLinksEnabled = direct_links;
     state.Balloon = resident->BalloonText();
     return state;
   };
@@ -208,9 +255,16 @@ int RunResident(const TResidentStart& start) {
         resident->SetHotKeysEnabled(!resident->HotKeysEnabled());
         return;
       case TTrayCommand::DirectLinks:
-        // TODO(logic): switch the accessibility capture on and off in the running resident.
+      {
+        // Stored for the capture to read ("Disable COM"); the resident's logic does not
+        // switch the accessibility capture off yet.
         direct_links = !direct_links;
+        TResidentSettings stored = resident->Settings();
+        stored.DisableCOM = !direct_links;
+        view.SaveSettings(stored);
+        view.StateChanged();
         return;
+      }
       case TTrayCommand::Help: {
         for (const QString& file : HelpCandidates(QString())) {
           if (!QFileInfo(file).isFile()) continue;
@@ -241,6 +295,19 @@ int RunResident(const TResidentStart& start) {
     }
   };
   TResidentTray tray(actions, balloon);
+
+  // Messages from other Lexivo processes (lexivo show, the library's exports, a second
+  // start); each is answered on receipt, and one the resident does not know is refused.
+  QSocketNotifier messages(claim.Listener->Fd(), QSocketNotifier::Read);
+  QObject::connect(&messages, &QSocketNotifier::activated, &app, [&] {
+    claim.Listener->ReadReady([&](const TResidentFrame& frame) {
+      const std::optional<TResidentMessage> message = DecodeResidentMessage(frame.Line);
+      if (!message) return false;
+      // Acted on once the reply went out: the sender never waits for a capture.
+      QTimer::singleShot(0, &app, [&resident, m = *message] { Deliver(*resident, m); });
+      return message->Kind != TResidentMessageKind::Unknown;
+    });
+  });
   view.OnStateChanged = [&tray] { tray.Update(); };
 
   resident->Start();
@@ -249,6 +316,8 @@ int RunResident(const TResidentStart& start) {
   if (start.ShowNow) QTimer::singleShot(0, &app, [&resident] { resident->ShowOrCapture(false); });
 
   const int code = QApplication::exec();
+  // No message is taken once the loop has ended: the socket goes first.
+  claim.Listener->Close();
   // The resident first: it waits for a running capture, which posts to nothing after.
   if (dialog) delete dialog.data();
   resident.reset();

@@ -16,6 +16,7 @@
 #include "tools/build_command.h"
 #include "tools/gui_command.h"
 #include "tools/lookup_command.h"
+#include "tools/resident_command.h"
 #include "tools/tool_status.h"
 #include "util/install_dirs.h"
 #include "window/database_locator.h"
@@ -140,14 +141,29 @@ int Run(int argc, char** argv) {
   TGuiOptions gui_options;
   CLI::App* gui = AddGuiCommand(app, gui_options);
 
+  TResidentCommandOptions resident_options;
+  CLI::App* resident = AddResidentCommand(app, resident_options);
+  TShowOptions show_options;
+  CLI::App* show = AddShowCommand(app, show_options);
+  CLI::App* lookup_selection = AddLookupSelectionCommand(app);
+
+  // The resident's one-dash flags (-startup) in their two-dash form.
+  std::vector<std::string> args = NormaliseResidentFlags(std::vector<std::string>(argv + 1, argv + argc));
+  std::vector<char*> normalised{argv[0]};
+  for (std::string& a : args) normalised.push_back(a.data());
+  normalised.push_back(nullptr);
+  argv = normalised.data();
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
     if (e.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) return app.exit(e);
     const std::string command = FirstCommandWord(argc, argv);
     if (!command.empty() && command != "lookup" && command != "suggest" && command != "nearest" &&
-        command != "build-db" && command != "gui")
-      return Fail("unknown command \"" + command + "\" (commands: lookup, suggest, nearest, build-db, gui)",
+        command != "build-db" && command != "gui" && command != "resident" && command != "show" &&
+        command != "lookup-selection")
+      return Fail("unknown command \"" + command +
+                      "\" (commands: lookup, suggest, nearest, build-db, gui, resident, show, lookup-selection)",
                   kExitUsage);
     if (dynamic_cast<const CLI::RequiredError*>(&e) && HasDashWord(argc, argv))
       return Fail(std::string(e.what()) + " (a word that begins with - goes after --: lexivo lookup -- -logy)",
@@ -179,6 +195,12 @@ int Run(int argc, char** argv) {
     code = RunBuildDb(build, std::cout);
   } else if (gui->parsed()) {
     code = RunGui(gui_options, db_option, english_option);
+  } else if (resident->parsed()) {
+    code = RunResidentCommand(resident_options, db_option);
+  } else if (show->parsed()) {
+    code = RunShow(show_options);
+  } else if (lookup_selection->parsed()) {
+    code = RunLookupSelection();
   }
   std::cout.flush();
   if (!std::cout) return Fail("cannot write the output", kExitDataError);

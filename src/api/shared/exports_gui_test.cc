@@ -12,14 +12,22 @@
 #include <QTest>
 #include <QTimer>
 
+#include <poll.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <cstdlib>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "desktop/resident_message.h"
 #include "lexivofree.h"
+#include "platform/linux/resident_socket.h"
 #include "tests/real_db.h"
 
 namespace {
@@ -56,6 +64,8 @@ class ExportsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(Home.isValid());
+    // A runtime folder of the test's own: no resident of the user's is ever reached.
+    setenv("XDG_RUNTIME_DIR", Home.path().toUtf8().constData(), 1);
     setenv("XDG_CONFIG_HOME", (Home.path() + "/config").toUtf8().constData(), 1);
     setenv("XDG_DATA_HOME", (Home.path() + "/data").toUtf8().constData(), 1);
     const std::string db = lexivo::testing::RealDbPath();
@@ -71,7 +81,73 @@ TEST_F(ExportsTest, VersionAndTheAbsentResident) {
   EXPECT_EQ(GetVersion(), 821);
   EXPECT_EQ(ShowLexivoTray("dog"), 0u);
   EXPECT_EQ(ShowLexivoTrayW(nullptr), 0u);
-  Show();  // no resident to run: returns at once
+  // No resident runs and, without a display, none can start: returns at once.
+  const std::string display = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
+  unsetenv("DISPLAY");
+  unsetenv("WAYLAND_DISPLAY");
+  Show();
+  if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
+}
+
+// A resident of the test's own, answering on a thread of its own while the exports wait.
+class FakeResident {
+ public:
+  FakeResident() : claim_(lexivo::ClaimResident({})) {
+    if (claim_.Listener) thread_ = std::thread([this] { Serve(); });
+  }
+  ~FakeResident() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+  }
+  bool Running() const { return claim_.Listener != nullptr; }
+  std::vector<lexivo::TResidentMessage> Take() {
+    std::lock_guard lock(mutex_);
+    return std::exchange(messages_, {});
+  }
+
+ private:
+  void Serve() {
+    while (!stop_) {
+      pollfd p{claim_.Listener->Fd(), POLLIN, 0};
+      ::poll(&p, 1, 10);
+      claim_.Listener->ReadReady([this](const lexivo::TResidentFrame& frame) {
+        const auto message = lexivo::DecodeResidentMessage(frame.Line);
+        std::lock_guard lock(mutex_);
+        if (message) messages_.push_back(*message);
+        return message.has_value();
+      });
+    }
+  }
+
+  lexivo::TResidentClaim claim_;
+  std::thread thread_;
+  std::atomic<bool> stop_{false};
+  std::mutex mutex_;
+  std::vector<lexivo::TResidentMessage> messages_;
+};
+
+TEST_F(ExportsTest, TheTrayFunctionsReachTheRunningResident) {
+  using K = lexivo::TResidentMessageKind;
+  FakeResident resident;
+  ASSERT_TRUE(resident.Running());
+  const uintptr_t pid = static_cast<uintptr_t>(::getpid());
+  const std::string long_word(150, 'w');
+
+  EXPECT_EQ(ShowLexivoTray("caf\xe9"), pid);
+  EXPECT_EQ(ShowLexivoTrayW(u"na\u00efve"), pid);
+  EXPECT_EQ(ShowLexivoTray(long_word.c_str()), pid);
+  EXPECT_EQ(ShowLexivoTray(nullptr), pid);
+  ShowRunDLL(0, nullptr, "dog", 1);
+  ShowRunDLLW(0, nullptr, u"", 1);  // empty: shown without a word, no window here
+  Show();
+  const std::vector<lexivo::TResidentMessage> want = {
+      {K::ShowWord, u"café", 0, ""}, {K::ShowWord, u"naïve", 0, ""}, {K::ShowWord, std::u16string(100, u'w'), 0, ""},
+      {K::Show, u"", 0, ""},         {K::ShowWord, u"dog", 0, ""},   {K::Show, u"", 0, ""},
+      {K::ShowNow, u"", 0, ""},
+  };
+  std::vector<lexivo::TResidentMessage> got = resident.Take();
+  for (auto& m : got) m.Token.clear();  // whatever the test's environment holds
+  EXPECT_EQ(got, want);
 }
 
 TEST_F(ExportsTest, ReplaceReturnsTheChosenSynonymAndEscReturnsNothing) {

@@ -17,4 +17,6 @@ bool DisplayAvailable() {
   return HasEnvironment("DISPLAY") || HasEnvironment("WAYLAND_DISPLAY") || HasEnvironment("QT_QPA_PLATFORM");
 }
 
+bool DesktopAvailable() { return HasEnvironment("DISPLAY") || HasEnvironment("WAYLAND_DISPLAY"); }
+
 }  // namespace lexivo

@@ -9,6 +9,10 @@ namespace lexivo {
 // a platform (offscreen draws without one). Reads the environment only.
 bool DisplayAvailable();
 
+// True when $DISPLAY or $WAYLAND_DISPLAY names a display: a desktop a program started in
+// the background (the resident) can live on. Qt's offscreen platform is none.
+bool DesktopAvailable();
+
 }  // namespace lexivo
 
 #endif  // LEXIVO_PLATFORM_LINUX_DISPLAY_H_
