@@ -158,7 +158,11 @@ int RunResident(const TResidentStart& start) {
   // (quietly at login), --restart waits for the running one to go first.
   TResidentClaimOptions claim_options;
   claim_options.Restart = start.Restart;
-  if (!start.Startup) claim_options.Greeting = EncodeResidentMessage({TResidentMessageKind::ShowNow});
+  if (!start.Startup) {
+    TResidentMessage show_now;
+    show_now.Kind = TResidentMessageKind::ShowNow;
+    claim_options.Greeting = EncodeResidentMessage(show_now);
+  }
   TResidentClaim claim;
   try {
     claim = ClaimResident(claim_options);

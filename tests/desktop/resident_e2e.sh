@@ -112,9 +112,21 @@ else
   fail "the tray icon did not register with the tray host"
 fi
 
-# The end of the session: the resident ends.
+# Other Lexivo processes reach the running resident over its socket.
+check "lexivo show WORD" "true" "'$build/lexivo' show happy" happy "word"
+second=0
+timeout 10 "$build/lexivo-gui" --resident --startup 2>"$work/second.err" || second=$?
+[ "$second" = 0 ] || fail "a second start at login ended with $second: $(cat "$work/second.err")"
+[ ! -s "$work/second.err" ] || fail "a second start at login was not silent: $(cat "$work/second.err")"
+
+# The end of the session: the resident ends and takes its socket with it.
+socket="$XDG_RUNTIME_DIR/lexivo/resident.sock"
+[ -S "$socket" ] || fail "no socket at $socket while the resident runs"
 kill "$resident"
-wait "$resident" 2>/dev/null || true
+status=0
+wait "$resident" 2>/dev/null || status=$?
 resident=""
+[ "$status" = 0 ] || fail "the resident ended with $status on SIGTERM"
+[ ! -e "$socket" ] || fail "the socket outlived the resident"
 [ "$failures" = 0 ] || { echo "--- trace" >&2; cat "$work/trace" >&2; exit 1; }
 echo "resident_e2e: every case passed"
