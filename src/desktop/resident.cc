@@ -67,6 +67,8 @@ struct TLxResident::TState {
   std::shared_ptr<TCaptureJob> Job;
   std::jthread Worker;
   std::jthread Watch;
+  // The X time of the last trigger that started a capture: PRIMARY must change after it
+  // to count again (a selection already looked up, or left over, is not the user's aim).
   uint32_t LastTriggerTime = 0;
   std::u16string LastShown;
   // Posted tasks reach the resident only while this lives (tasks may run after it went).
@@ -140,6 +142,11 @@ void TLxResident::TState::OnTrigger(const TTriggerEvent& event) {
   request.Point = event.Point;
   request.Keyboard = event.Kind == TTriggerKind::HotKey;
   if (request.Keyboard && event.Window == 0) request.SourceKind = TCaptureRequest::TSourceKind::Active;
+  // Before the first capture, PRIMARY counts when it changed at any time the server's
+  // clock can compare with the trigger (X times wrap after 2^32 ms).
+  if (LastTriggerTime == 0 && event.Timestamp != 0) {
+    request.PrimarySince = event.Timestamp > 0x7FFFFFFFu ? event.Timestamp - 0x7FFFFFFFu : 1;
+  }
   if (StartCapture(request, request.Keyboard ? "hotkey" : "mouse") && event.Timestamp != 0)
     LastTriggerTime = event.Timestamp;
 }
@@ -156,7 +163,7 @@ bool TLxResident::TState::StartCapture(TCaptureRequest request, std::string trig
   // is one, comes before the deadline's empty one.
   const auto margin = std::min<TClock::duration>(std::chrono::milliseconds(100), Opt.CaptureDeadline / 10);
   request.Deadline = deadline - margin;
-  request.PrimarySince = LastTriggerTime;
+  if (LastTriggerTime != 0) request.PrimarySince = LastTriggerTime;
 
   CaptureOpen = true;
   const uint64_t id = ++CaptureId;

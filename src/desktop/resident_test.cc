@@ -313,6 +313,28 @@ TEST_F(ResidentTest, CaretWordComesWithItsContextAndObject) {
                 trace[0].substr(trace[0].rfind(':') + 1));
 }
 
+TEST_F(ResidentTest, PrimaryCountsOnlyWhenChangedSinceTheLastCapture) {
+  selections.Primary = TSelectionText{"lazy", kEditor, kEditorPid};
+  selections.PrimaryChangedAt = 10;
+  keys.Selected = "copied";
+  Resident();
+  ASSERT_TRUE(PressHotKey());
+  ASSERT_TRUE(PumpUntilShown(1));
+  ASSERT_TRUE(PressHotKey());  // the same selection, left over
+  ASSERT_TRUE(PumpUntilShown(2));
+  {
+    std::lock_guard lock(selections.Mutex);
+    selections.Primary->Text = "dog";
+    selections.PrimaryChangedAt = time + 1;
+  }
+  ASSERT_TRUE(PressHotKey());
+  ASSERT_TRUE(PumpUntilShown(3));
+  EXPECT_EQ(view.Shown[0].Method, "PRIMARY");
+  EXPECT_EQ(view.Shown[1].Method, "Clipboard");
+  EXPECT_EQ(view.Shown[2].Method, "PRIMARY");
+  EXPECT_EQ(view.Shown[2].LexivoShowWord, u"dog");
+}
+
 TEST_F(ResidentTest, CopyWaitsForTheTriggersModifiersAndNeverTypesIntoATerminal) {
   keys.Held = kModCtrl | kModAlt;  // still holding the hot key
   keys.Selected = "dog";
