@@ -16,6 +16,7 @@
 #include <QSocketNotifier>
 #include <QTimer>
 
+#include "desktop/focus_settled_capture.h"
 #include "desktop/hot_key_code.h"
 #include "desktop/resident.h"
 #include "desktop/resident_message.h"
@@ -211,8 +212,11 @@ int RunResident(const TResidentStart& start) {
   TAtspiTextCapture capture;
   std::unique_ptr<TKeySender> keys = TXTestKeySender::Open();
   if (!keys) keys = std::make_unique<TNoKeySender>();
+  // The keyboard's captures wait for the hot key's grab to end (the program gets its
+  // focus back only then).
+  TFocusSettledCapture settled_capture(capture, *keys);
   TResidentPlatform platform{
-      triggers, windows, selections, capture, *keys,
+      triggers, windows, selections, settled_capture, *keys,
       [](std::function<void()> task) { QMetaObject::invokeMethod(qApp, std::move(task), Qt::QueuedConnection); },
       static_cast<int32_t>(::getpid())};
 

@@ -75,7 +75,7 @@ check() {
   eval "$prepare" >/dev/null
   # The program's accessible state (its window active, the focused widget) follows the
   # focus over the accessibility bus a moment later, as it does when a person clicks.
-  sleep ${SETTLE:-0.3}
+  sleep 0.2
   from=$(lines "$work/trace")
   eval "$trigger"
   if ! capture=$(wait_line "$work/trace" "$from" '"(trigger|method)"'); then
@@ -91,7 +91,9 @@ check() {
   [ "$failures" != "$before" ] || echo "ok: $name"
 }
 
-check "hot key at the caret" "command_target 'caret view 37'" "xdotool key ctrl+alt+w" lazy "AT-SPI caret"
+# Held a moment, as a person presses it: the program has no focus while the key is grabbed.
+check "hot key at the caret" "command_target 'caret view 37'" \
+  "xdotool keydown ctrl+alt+w; sleep 0.2; xdotool keyup ctrl+alt+w" lazy "AT-SPI caret"
 check "hot key on a selection" "command_target 'caret entry 0'; command_target 'select view 16 19'" "xdotool key ctrl+alt+w" fox "AT-SPI"
 point() {
   local at; at=$(command_target "point view $1") || return 1
