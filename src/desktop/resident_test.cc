@@ -494,7 +494,9 @@ TEST_F(ResidentTest, TakenHotKeyMovesToTheFirstFreeCtrlAltLetterOnce) {
 
 TEST_F(ResidentTest, WithoutAnXDisplayNothingIsGrabbedStoredOrSaid) {
   triggers.Supported = false;
-  Resident();
+  TResidentOptions options;
+  options.Settings.MHotKey = 16;  // would be refused, but no trigger can work here at all
+  Resident(options);
   EXPECT_EQ(triggers.HotKeyAttempts.size(), 1u);
   EXPECT_TRUE(view.Saved.empty());
   EXPECT_TRUE(view.Told.empty());
