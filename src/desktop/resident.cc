@@ -211,8 +211,10 @@ bool TLxResident::TState::StartCapture(TCaptureRequest request, std::string trig
 // lingers while the resident idles. They are ending: the join returns at once.
 void TLxResident::TState::Reap() {
   if (!Job || !Job->Finished) return;
-  if (Worker.joinable()) Worker.join();
-  if (Watch.joinable()) Watch.join();
+  // A Post that runs the task at once runs it on these very threads: no join then.
+  const auto self = std::this_thread::get_id();
+  if (Worker.joinable() && Worker.get_id() != self) Worker.join();
+  if (Watch.joinable() && Watch.get_id() != self) Watch.join();
 }
 
 void TLxResident::TState::Finish(uint64_t id, std::string trigger, TCaptureResult result, long long ms,
