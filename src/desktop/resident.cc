@@ -97,16 +97,6 @@ void TLxResident::TState::Register() {
   Ungrab();
   TResidentSettings& s = Opt.Settings;
 
-  // A plain left or right click would take every click on the desktop, a plain middle
-  // one middle-click paste: such a stored trigger counts as off, said once.
-  if (RefusedMouseTrigger(s.MHotKey) && !ToldMouseRefused) {
-    ToldMouseRefused = true;
-    View.Tell(kMouseRefusedText);
-  }
-  if (const std::optional<TMouseTrigger> mouse = MouseTrigger(s.MHotKey)) {
-    if (P.Triggers.GrabMouseTrigger(*mouse) == TGrabResult::Grabbed) GrabbedMouse = mouse;
-  }
-
   const std::optional<THotKey> key = UsableHotKey(s.HotKey) ? HotKeyChord(s.HotKey) : std::nullopt;
   TGrabResult grab = key ? P.Triggers.GrabHotKey(*key) : TGrabResult::Taken;
   if (grab == TGrabResult::Grabbed) {
@@ -130,6 +120,18 @@ void TLxResident::TState::Register() {
         View.Tell(std::u16string(kHotKeyMovedText) + static_cast<char16_t>(letter));
       }
       break;
+    }
+  }
+  // Without an X display no trigger can be grabbed, and there is nothing to say.
+  if (grab != TGrabResult::Unsupported) {
+    // A plain left or right click would take every click on the desktop, a plain middle
+    // one middle-click paste: such a stored trigger counts as off, said once.
+    if (RefusedMouseTrigger(s.MHotKey) && !ToldMouseRefused) {
+      ToldMouseRefused = true;
+      View.Tell(kMouseRefusedText);
+    }
+    if (const std::optional<TMouseTrigger> mouse = MouseTrigger(s.MHotKey)) {
+      if (P.Triggers.GrabMouseTrigger(*mouse) == TGrabResult::Grabbed) GrabbedMouse = mouse;
     }
   }
   View.StateChanged();
@@ -209,8 +211,10 @@ bool TLxResident::TState::StartCapture(TCaptureRequest request, std::string trig
 // lingers while the resident idles. They are ending: the join returns at once.
 void TLxResident::TState::Reap() {
   if (!Job || !Job->Finished) return;
-  if (Worker.joinable()) Worker.join();
-  if (Watch.joinable()) Watch.join();
+  // A Post that runs the task at once runs it on these very threads: no join then.
+  const auto self = std::this_thread::get_id();
+  if (Worker.joinable() && Worker.get_id() != self) Worker.join();
+  if (Watch.joinable() && Watch.get_id() != self) Watch.join();
 }
 
 void TLxResident::TState::Finish(uint64_t id, std::string trigger, TCaptureResult result, long long ms,

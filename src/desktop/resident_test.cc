@@ -381,6 +381,34 @@ TEST_F(ResidentTest, OwnWindowIsNeverCapturedFrom) {
   EXPECT_EQ(keys.Batches, 0);
 }
 
+TEST_F(ResidentTest, WithoutWindowsTheKeyboardAsksOnlyForTheFocusedText) {
+  // As on Wayland: no window is known, the accessibility bus still answers.
+  windows.Active = 0;
+  windows.TopAppWindow = 0;
+  keys.Selected = "dog";
+  selections.Primary = TSelectionText{"lazy", 0, 0};
+  capture.FocusedAnswer = TFakeTextCapture::Word(u"fox", u"the fox", 4, "AT-SPI caret");
+  capture.FocusedAnswer->Pid = kEditorPid;
+  Resident();
+  resident->LookupSelection();
+  ASSERT_TRUE(PumpUntilShown());
+  EXPECT_EQ(view.Shown[0].LexivoShowWord, u"fox");
+  EXPECT_EQ(view.Shown[0].Source.Pid, kEditorPid);
+  EXPECT_EQ(capture.Calls.at(0).Pid, 0);
+
+  capture.FocusedAnswer = std::nullopt;
+  resident->LookupSelection();
+  ASSERT_TRUE(PumpUntilShown(2));
+  EXPECT_EQ(view.Shown[1].LexivoShowWord, u"");  // neither PRIMARY nor a copy
+  EXPECT_EQ(keys.Batches, 0);
+
+  capture.FocusedAnswer = TFakeTextCapture::Word(u"fox", u"the fox", 4, "AT-SPI caret");
+  capture.FocusedAnswer->Pid = kOwnPid;  // our own dictionary window has the focus
+  resident->LookupSelection();
+  ASSERT_TRUE(queue.PumpUntil([&] { return !resident->Capturing(); }));
+  EXPECT_EQ(view.Shown.size(), 2u);
+}
+
 // --- One capture at a time, and the deadline ------------------------------------------
 
 TEST_F(ResidentTest, SecondTriggerDuringACaptureIsDropped) {
@@ -466,7 +494,9 @@ TEST_F(ResidentTest, TakenHotKeyMovesToTheFirstFreeCtrlAltLetterOnce) {
 
 TEST_F(ResidentTest, WithoutAnXDisplayNothingIsGrabbedStoredOrSaid) {
   triggers.Supported = false;
-  Resident();
+  TResidentOptions options;
+  options.Settings.MHotKey = 16;  // would be refused, but no trigger can work here at all
+  Resident(options);
   EXPECT_EQ(triggers.HotKeyAttempts.size(), 1u);
   EXPECT_TRUE(view.Saved.empty());
   EXPECT_TRUE(view.Told.empty());
