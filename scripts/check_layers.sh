@@ -18,7 +18,7 @@ declare -A may=(
   [src/platform]="$lexical"        [src/platform/linux]="$lexical platform platform/linux"
   [src/platform/linux/x11_tests]="$window desktop platform platform/linux platform/linux/x11_tests"
   [src/platform/testing]="$lexical platform platform/testing"
-  [src/qt]="$window desktop qt"  [src/qt/audio]="$lexical qt"  [src/qt/html]="$lexical qt qt/html"
+  [src/qt]="$window desktop platform/linux qt"  [src/qt/audio]="$lexical qt"  [src/qt/html]="$lexical qt qt/html"
   [src/qt/testing]=""              [src/api/shared]="$window api desktop platform/linux qt api/shared"
   [tests]="$engine tests"          [tests/desktop]="$lexical platform platform/linux tests/desktop"
   [tools]="$window builder desktop platform/linux tools"

@@ -8,7 +8,8 @@
 #   gui    the window (lexivo gui, liblexivofree.so): Qt 6 widgets and multimedia
 #   test   the tests: GoogleTest, Qt WebEngine (the HTML view), Xvfb, xdotool and a
 #          window manager (openbox) for the window's tests on an X desktop, a private
-#          session bus (dbus) and GTK 3 for the programs the capture tests read from
+#          session bus (dbus, gdbus to click the tray icon as a panel does) and GTK 3 for
+#          the programs the capture tests read from
 #   fuzz   clang with libFuzzer
 #   bench  Google Benchmark and the peers the benchmarks compare with (wn, timed with GNU
 #          time; hunspell and aspell with their US English dictionaries)
@@ -54,6 +55,7 @@ test=(
   dbus-daemon
   dbus-x11
   libgmock-dev
+  libglib2.0-bin
   libgtk-3-dev
   libgtest-dev
   openbox

@@ -67,6 +67,8 @@ struct TLxResident::TState {
   std::shared_ptr<TCaptureJob> Job;
   std::jthread Worker;
   std::jthread Watch;
+  // The X time of the last trigger that started a capture: PRIMARY must change after it
+  // to count again (a selection already looked up, or left over, is not the user's aim).
   uint32_t LastTriggerTime = 0;
   std::u16string LastShown;
   // Posted tasks reach the resident only while this lives (tasks may run after it went).
@@ -76,6 +78,7 @@ struct TLxResident::TState {
   void Register();
   void OnTrigger(const TTriggerEvent& event);
   bool Busy() const { return CaptureOpen || (Job && !Job->Finished); }
+  void Reap();
   bool StartCapture(TCaptureRequest request, std::string trigger);
   void Finish(uint64_t id, std::string trigger, TCaptureResult result, long long ms, bool timed_out);
   void ShowLookupResult(const TStartLookupData& data);
@@ -93,16 +96,6 @@ void TLxResident::TState::Ungrab() {
 void TLxResident::TState::Register() {
   Ungrab();
   TResidentSettings& s = Opt.Settings;
-
-  // A plain left or right click would take every click on the desktop, a plain middle
-  // one middle-click paste: such a stored trigger counts as off, said once.
-  if (RefusedMouseTrigger(s.MHotKey) && !ToldMouseRefused) {
-    ToldMouseRefused = true;
-    View.Tell(kMouseRefusedText);
-  }
-  if (const std::optional<TMouseTrigger> mouse = MouseTrigger(s.MHotKey)) {
-    if (P.Triggers.GrabMouseTrigger(*mouse) == TGrabResult::Grabbed) GrabbedMouse = mouse;
-  }
 
   const std::optional<THotKey> key = UsableHotKey(s.HotKey) ? HotKeyChord(s.HotKey) : std::nullopt;
   TGrabResult grab = key ? P.Triggers.GrabHotKey(*key) : TGrabResult::Taken;
@@ -129,6 +122,18 @@ void TLxResident::TState::Register() {
       break;
     }
   }
+  // Without an X display no trigger can be grabbed, and there is nothing to say.
+  if (grab != TGrabResult::Unsupported) {
+    // A plain left or right click would take every click on the desktop, a plain middle
+    // one middle-click paste: such a stored trigger counts as off, said once.
+    if (RefusedMouseTrigger(s.MHotKey) && !ToldMouseRefused) {
+      ToldMouseRefused = true;
+      View.Tell(kMouseRefusedText);
+    }
+    if (const std::optional<TMouseTrigger> mouse = MouseTrigger(s.MHotKey)) {
+      if (P.Triggers.GrabMouseTrigger(*mouse) == TGrabResult::Grabbed) GrabbedMouse = mouse;
+    }
+  }
   View.StateChanged();
 }
 
@@ -139,6 +144,11 @@ void TLxResident::TState::OnTrigger(const TTriggerEvent& event) {
   request.Point = event.Point;
   request.Keyboard = event.Kind == TTriggerKind::HotKey;
   if (request.Keyboard && event.Window == 0) request.SourceKind = TCaptureRequest::TSourceKind::Active;
+  // Before the first capture, PRIMARY counts when it changed at any time the server's
+  // clock can compare with the trigger (X times wrap after 2^32 ms).
+  if (LastTriggerTime == 0 && event.Timestamp != 0) {
+    request.PrimarySince = event.Timestamp > 0x7FFFFFFFu ? event.Timestamp - 0x7FFFFFFFu : 1;
+  }
   if (StartCapture(request, request.Keyboard ? "hotkey" : "mouse") && event.Timestamp != 0)
     LastTriggerTime = event.Timestamp;
 }
@@ -147,8 +157,7 @@ bool TLxResident::TState::StartCapture(TCaptureRequest request, std::string trig
   // One capture at a time: a second trigger (auto-repeat, a double press, two triggers
   // at once) is dropped, also while a capture past its deadline still winds down.
   if (Busy()) return false;
-  if (Worker.joinable()) Worker.join();  // finished: returns at once
-  if (Watch.joinable()) Watch.join();
+  Reap();
 
   const auto start = TClock::now();
   const auto deadline = start + Opt.CaptureDeadline;
@@ -156,7 +165,7 @@ bool TLxResident::TState::StartCapture(TCaptureRequest request, std::string trig
   // is one, comes before the deadline's empty one.
   const auto margin = std::min<TClock::duration>(std::chrono::milliseconds(100), Opt.CaptureDeadline / 10);
   request.Deadline = deadline - margin;
-  request.PrimarySince = LastTriggerTime;
+  if (LastTriggerTime != 0) request.PrimarySince = LastTriggerTime;
 
   CaptureOpen = true;
   const uint64_t id = ++CaptureId;
@@ -198,8 +207,19 @@ bool TLxResident::TState::StartCapture(TCaptureRequest request, std::string trig
   return true;
 }
 
+// Joins the threads of a capture whose worker returned, so that no finished thread
+// lingers while the resident idles. They are ending: the join returns at once.
+void TLxResident::TState::Reap() {
+  if (!Job || !Job->Finished) return;
+  // A Post that runs the task at once runs it on these very threads: no join then.
+  const auto self = std::this_thread::get_id();
+  if (Worker.joinable() && Worker.get_id() != self) Worker.join();
+  if (Watch.joinable() && Watch.get_id() != self) Watch.join();
+}
+
 void TLxResident::TState::Finish(uint64_t id, std::string trigger, TCaptureResult result, long long ms,
                                  bool timed_out) {
+  Reap();
   if (id != CaptureId || !CaptureOpen) return;
   CaptureOpen = false;
   if (Opt.Trace) {

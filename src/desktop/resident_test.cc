@@ -313,6 +313,28 @@ TEST_F(ResidentTest, CaretWordComesWithItsContextAndObject) {
                 trace[0].substr(trace[0].rfind(':') + 1));
 }
 
+TEST_F(ResidentTest, PrimaryCountsOnlyWhenChangedSinceTheLastCapture) {
+  selections.Primary = TSelectionText{"lazy", kEditor, kEditorPid};
+  selections.PrimaryChangedAt = 10;
+  keys.Selected = "copied";
+  Resident();
+  ASSERT_TRUE(PressHotKey());
+  ASSERT_TRUE(PumpUntilShown(1));
+  ASSERT_TRUE(PressHotKey());  // the same selection, left over
+  ASSERT_TRUE(PumpUntilShown(2));
+  {
+    std::lock_guard lock(selections.Mutex);
+    selections.Primary->Text = "dog";
+    selections.PrimaryChangedAt = time + 1;
+  }
+  ASSERT_TRUE(PressHotKey());
+  ASSERT_TRUE(PumpUntilShown(3));
+  EXPECT_EQ(view.Shown[0].Method, "PRIMARY");
+  EXPECT_EQ(view.Shown[1].Method, "Clipboard");
+  EXPECT_EQ(view.Shown[2].Method, "PRIMARY");
+  EXPECT_EQ(view.Shown[2].LexivoShowWord, u"dog");
+}
+
 TEST_F(ResidentTest, CopyWaitsForTheTriggersModifiersAndNeverTypesIntoATerminal) {
   keys.Held = kModCtrl | kModAlt;  // still holding the hot key
   keys.Selected = "dog";
@@ -357,6 +379,34 @@ TEST_F(ResidentTest, OwnWindowIsNeverCapturedFrom) {
   EXPECT_TRUE(capture.Calls.empty());
   EXPECT_TRUE(view.Shown.empty());
   EXPECT_EQ(keys.Batches, 0);
+}
+
+TEST_F(ResidentTest, WithoutWindowsTheKeyboardAsksOnlyForTheFocusedText) {
+  // As on Wayland: no window is known, the accessibility bus still answers.
+  windows.Active = 0;
+  windows.TopAppWindow = 0;
+  keys.Selected = "dog";
+  selections.Primary = TSelectionText{"lazy", 0, 0};
+  capture.FocusedAnswer = TFakeTextCapture::Word(u"fox", u"the fox", 4, "AT-SPI caret");
+  capture.FocusedAnswer->Pid = kEditorPid;
+  Resident();
+  resident->LookupSelection();
+  ASSERT_TRUE(PumpUntilShown());
+  EXPECT_EQ(view.Shown[0].LexivoShowWord, u"fox");
+  EXPECT_EQ(view.Shown[0].Source.Pid, kEditorPid);
+  EXPECT_EQ(capture.Calls.at(0).Pid, 0);
+
+  capture.FocusedAnswer = std::nullopt;
+  resident->LookupSelection();
+  ASSERT_TRUE(PumpUntilShown(2));
+  EXPECT_EQ(view.Shown[1].LexivoShowWord, u"");  // neither PRIMARY nor a copy
+  EXPECT_EQ(keys.Batches, 0);
+
+  capture.FocusedAnswer = TFakeTextCapture::Word(u"fox", u"the fox", 4, "AT-SPI caret");
+  capture.FocusedAnswer->Pid = kOwnPid;  // our own dictionary window has the focus
+  resident->LookupSelection();
+  ASSERT_TRUE(queue.PumpUntil([&] { return !resident->Capturing(); }));
+  EXPECT_EQ(view.Shown.size(), 2u);
 }
 
 // --- One capture at a time, and the deadline ------------------------------------------
@@ -444,7 +494,9 @@ TEST_F(ResidentTest, TakenHotKeyMovesToTheFirstFreeCtrlAltLetterOnce) {
 
 TEST_F(ResidentTest, WithoutAnXDisplayNothingIsGrabbedStoredOrSaid) {
   triggers.Supported = false;
-  Resident();
+  TResidentOptions options;
+  options.Settings.MHotKey = 16;  // would be refused, but no trigger can work here at all
+  Resident(options);
   EXPECT_EQ(triggers.HotKeyAttempts.size(), 1u);
   EXPECT_TRUE(view.Saved.empty());
   EXPECT_TRUE(view.Told.empty());

@@ -57,7 +57,15 @@ TCaptureResult TWordCapture::Run(const TCaptureRequest& request) {
     case TCaptureRequest::TSourceKind::TopAppWindow: window = windows_.FindTopAppWindow(); break;
   }
   if (window == 0 && !request.Keyboard) window = windows_.WindowAt(request.Point);
-  if (window == 0) return result;  // nothing to capture from: the window opens without a word
+  if (window == 0) {
+    // No window known (on Wayland there are none to see): the keyboard capture can still
+    // ask the accessibility bus for the focused text of the active application. Nothing
+    // else is safe without knowing whose window has the focus.
+    if (request.Keyboard) FromAccessibility(request, TDesktopWindow{}, data);
+    result.OwnWindow = own_pid_ != 0 && data.Source.Pid == own_pid_;
+    if (result.OwnWindow) data.Clear();
+    return result;
+  }
 
   const std::optional<TDesktopWindow> source = windows_.Describe(window);
   if (!source) return result;  // gone meanwhile
@@ -81,6 +89,7 @@ bool TWordCapture::FromAccessibility(const TCaptureRequest& request, const TDesk
       request.Keyboard ? capture_.Focused(source.Pid, request.Deadline)
                        : capture_.AtPoint(source.Pid, request.Point.X, request.Point.Y, request.Deadline);
   if (!text || text->Text.empty()) return false;
+  if (source.Id == 0) data.Source.Pid = text->Pid;
 
   bool got = false;
   if (text->IsSelection) {

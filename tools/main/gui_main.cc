@@ -9,12 +9,18 @@
 // exits; --maximized draws it maximized (under a window manager) instead of at its
 // first size. Exit status: 0 done, 2 bad usage or no display, 3 no database, a damaged one,
 // a failed lookup or a picture that could not be written.
+//
+//   lexivo-gui --resident [--startup|--restart|--shownow] [--trace] [--db FILE]
+//
+// Runs the desktop-lookup resident instead (`lexivo resident` starts it): the tray icon,
+// the hot key and the mouse trigger, until the user exits or the session ends.
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <iostream>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <CLI/CLI.hpp>
@@ -33,6 +39,7 @@
 #include "platform/linux/espeak_speech.h"
 #include "platform/linux/hunspell_spell_checker.h"
 #include "qt/lx_main_window.h"
+#include "qt/resident_app.h"
 #include "tools/lookup_command.h"
 #include "tools/lookup_entry.h"
 #include "tools/tool_status.h"
@@ -216,10 +223,35 @@ int Run(int argc, char** argv) {
   return code;
 }
 
+// `--resident` and its flags; the single-dash spellings older launchers use are taken too.
+int RunResidentFromArgs(int argc, char** argv) {
+  TResidentStart start;
+  for (int i = 2; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (arg.size() > 1 && arg[0] == '-' && arg[1] != '-') arg = "-" + arg;
+    if (arg == "--startup")
+      start.Startup = true;
+    else if (arg == "--restart")
+      start.Restart = true;
+    else if (arg == "--shownow")
+      start.ShowNow = true;
+    else if (arg == "--trace")
+      start.Trace = true;
+    else if (arg == "--db" && i + 1 < argc)
+      start.DatabasePath = argv[++i];
+    else if (arg.rfind("--db=", 0) == 0)
+      start.DatabasePath = arg.substr(5);
+    else
+      return Fail("unknown argument \"" + std::string(argv[i]) + "\" for --resident", kExitUsage);
+  }
+  return RunResident(start);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   try {
+    if (argc >= 2 && std::string_view(argv[1]) == "--resident") return RunResidentFromArgs(argc, argv);
     return Run(argc, argv);
   } catch (const EUsageError& e) {
     return Fail(e.what(), kExitUsage);  // a word that cannot be looked up, such as ""

@@ -1,0 +1,137 @@
+#include "qt/resident_tray.h"
+
+#include <cstdio>
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusServiceWatcher>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QPainter>
+#include <QPixmap>
+
+namespace lexivo {
+
+namespace {
+
+bool HostOnBus() {
+  QDBusConnection bus = QDBusConnection::sessionBus();
+  return bus.isConnected() && bus.interface() &&
+         bus.interface()->isServiceRegistered(QString::fromLatin1(TResidentTray::kWatcherService)).value();
+}
+
+// The installed theme's icon; without one (a build tree, no icon theme) a drawn "L", since
+// a tray item without an icon is not shown.
+QIcon TrayIcon() {
+  QIcon icon = QIcon::fromTheme(QStringLiteral("lexivo"));
+  if (!icon.isNull()) return icon;
+  QPixmap pixmap(32, 32);
+  pixmap.fill(QColor(0x2a, 0x5d, 0xa8));
+  QPainter painter(&pixmap);
+  painter.setPen(Qt::white);
+  QFont font = painter.font();
+  font.setPixelSize(24);
+  font.setBold(true);
+  painter.setFont(font);
+  painter.drawText(pixmap.rect(), Qt::AlignCenter, QStringLiteral("L"));
+  return QIcon(pixmap);
+}
+
+}  // namespace
+
+TResidentTray::TResidentTray(TActions actions, bool balloon, QObject* parent)
+    : QObject(parent), FActions(std::move(actions)), FBalloon(balloon), FMenu(std::make_unique<QMenu>()) {
+  Add(TTrayCommand::Show, QStringLiteral("Show Lexivo..."));
+  Add(TTrayCommand::Web, QStringLiteral("Look on the Web..."));
+  FMenu->addSeparator();
+  Add(TTrayCommand::HotKey, QStringLiteral("Change hot key..."));
+  Add(TTrayCommand::HotKeys, QStringLiteral("Disable hot keys"));
+  Add(TTrayCommand::DirectLinks, QStringLiteral("Disable direct program links"));
+  FMenu->addSeparator();
+  Add(TTrayCommand::Help, QStringLiteral("Help..."));
+  Add(TTrayCommand::About, QStringLiteral("About Lexivo..."));
+  FMenu->addSeparator();
+  Add(TTrayCommand::Exit, QStringLiteral("Exit"));
+  // The labels as the state is when the menu opens, whatever changed it meanwhile.
+  connect(FMenu.get(), &QMenu::aboutToShow, this, [this] { Update(); });
+  Update();
+
+  QDBusConnection bus = QDBusConnection::sessionBus();
+  if (bus.isConnected()) {
+    FWatcher = std::make_unique<QDBusServiceWatcher>(QString::fromLatin1(kWatcherService), bus,
+                                                     QDBusServiceWatcher::WatchForRegistration);
+    connect(FWatcher.get(), &QDBusServiceWatcher::serviceRegistered, this, [this] {
+      if (FIcon) {
+        // A host that restarted knows no items: register ours again.
+        FIcon->hide();
+        FIcon->show();
+      } else {
+        CreateIconIfHost();
+      }
+    });
+  }
+  if (!CreateIconIfHost() && !FToldNoHost) {
+    FToldNoHost = true;
+    std::fprintf(stderr,
+                 "lexivo: no tray host (notification area) found; the resident runs without its icon until one "
+                 "starts, and the hot key and the mouse trigger work meanwhile\n");
+  }
+}
+
+TResidentTray::~TResidentTray() = default;
+
+QAction* TResidentTray::Add(TTrayCommand command, const QString& text) {
+  QAction* action = FMenu->addAction(text);
+  action->setData(static_cast<int>(command));
+  connect(action, &QAction::triggered, this, [this, command] {
+    if (command == TTrayCommand::Show || command == TTrayCommand::Web) {
+      if (FActions.ShowOrCapture) FActions.ShowOrCapture(command == TTrayCommand::Web);
+    } else if (FActions.Command) {
+      FActions.Command(command);
+    }
+  });
+  return action;
+}
+
+QAction* TResidentTray::Action(TTrayCommand command) const {
+  for (QAction* action : FMenu->actions())
+    if (!action->isSeparator() && action->data().toInt() == static_cast<int>(command)) return action;
+  return nullptr;
+}
+
+void TResidentTray::Update() {
+  const TTrayState state = FActions.State ? FActions.State() : TTrayState{};
+  Action(TTrayCommand::HotKeys)
+      ->setText(state.HotKeysEnabled ? QStringLiteral("Disable hot keys") : QStringLiteral("Enable hot keys"));
+  Action(TTrayCommand::DirectLinks)
+      ->setText(state.DirectLinksEnabled ? QStringLiteral("Disable direct program links")
+                                         : QStringLiteral("Enable direct program links"));
+}
+
+bool TResidentTray::CreateIconIfHost() {
+  if (FIcon) return true;
+  if (!HostOnBus() && !QSystemTrayIcon::isSystemTrayAvailable()) return false;
+  FIcon = std::make_unique<QSystemTrayIcon>(TrayIcon());
+  FIcon->setToolTip(QStringLiteral("Lexivo"));
+  FIcon->setContextMenu(FMenu.get());
+  connect(FIcon.get(), &QSystemTrayIcon::activated, this, &TResidentTray::Activated);
+  FIcon->show();
+  if (FBalloon) {
+    FBalloon = false;
+    const TTrayState state = FActions.State ? FActions.State() : TTrayState{};
+    FBalloonShown = QString::fromStdString(state.Balloon);
+    FIcon->showMessage(QStringLiteral("Lexivo Icon"), FBalloonShown, QSystemTrayIcon::Information, 30000);
+  }
+  if (FToldNoHost) std::fprintf(stderr, "lexivo: a tray host started; the icon is shown\n");
+  return true;
+}
+
+void TResidentTray::Activated(QSystemTrayIcon::ActivationReason reason) {
+  if (!FActions.ShowOrCapture) return;
+  if (reason == QSystemTrayIcon::Trigger)
+    FActions.ShowOrCapture(false);
+  else if (reason == QSystemTrayIcon::MiddleClick)
+    FActions.ShowOrCapture(true);
+}
+
+}  // namespace lexivo
