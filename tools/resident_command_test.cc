@@ -51,6 +51,7 @@ class ResidentCommandProcess : public ::testing::Test {
       ::setenv("XDG_ACTIVATION_TOKEN", "token-1", 1);
       ::unsetenv("DISPLAY");
       ::unsetenv("WAYLAND_DISPLAY");
+      ::unsetenv("QT_QPA_PLATFORM");
       if (!std::freopen(stderr_file.c_str(), "w", stderr)) ::_exit(120);
       std::vector<char*> argv{const_cast<char*>(LEXIVO_TOOL_PATH)};
       for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));

@@ -24,6 +24,7 @@
 #include "platform/linux/display.h"
 #include "platform/linux/espeak_speech.h"
 #include "platform/linux/hunspell_spell_checker.h"
+#include "platform/linux/resident_program.h"
 #include "platform/linux/resident_socket.h"
 #include "platform/linux/xcb_desktop_triggers.h"
 #include "platform/linux/xcb_desktop_windows.h"
@@ -147,6 +148,27 @@ void TraceLine(const std::string& line) {
   std::cerr << line << std::endl;  // flushed: tests read it as it comes
 }
 
+// An exception that escapes an event's handler ends the loop and marks the resident
+// failed, so that a fresh one replaces it (RestartResident bounds how often).
+class TResidentApplication final : public QApplication {
+ public:
+  using QApplication::QApplication;
+  bool Failed = false;
+
+  bool notify(QObject* receiver, QEvent* event) override {
+    try {
+      return QApplication::notify(receiver, event);
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "lexivo: the resident failed: %s\n", e.what());
+    } catch (...) {
+      std::fprintf(stderr, "lexivo: the resident failed\n");
+    }
+    Failed = true;
+    QCoreApplication::exit(3);
+    return false;
+  }
+};
+
 }  // namespace
 
 int RunResident(const TResidentStart& start) {
@@ -185,7 +207,7 @@ int RunResident(const TResidentStart& start) {
   static int qt_argc = 1;
   static char name[] = "lexivo";
   static char* qt_argv[] = {name, nullptr};
-  QApplication app(qt_argc, qt_argv);
+  TResidentApplication app(qt_argc, qt_argv);
   QApplication::setApplicationName(QStringLiteral("Lexivo"));
   QApplication::setDesktopFileName(QStringLiteral("lexivo"));
   // The dictionary window and the dialogs come and go; the resident stays.
@@ -329,6 +351,11 @@ int RunResident(const TResidentStart& start) {
   // The resident first: it waits for a running capture, which posts to nothing after.
   if (dialog) delete dialog.data();
   resident.reset();
+  if (app.Failed) {
+    // Its own program by argv, never this process's argv[0] (a host's, in a library).
+    std::string why;
+    if (!RestartResident(why)) std::fprintf(stderr, "lexivo: %s\n", why.c_str());
+  }
   return code;
 }
 

@@ -1,0 +1,142 @@
+// One resident a user, as processes see it: the real `lexivo resident` (lexivo-gui on
+// Qt's offscreen platform, with a private runtime folder, home and database) started a
+// second time, at login, as a restart, after a crash, and ended by SIGTERM.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/synthetic_db.h"
+
+namespace lexivo {
+namespace {
+
+using namespace std::chrono_literals;
+
+std::string Folder(const std::string& file) { return file.substr(0, file.rfind('/')); }
+
+class ResidentInstance : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (::access((Folder(LEXIVO_TOOL_PATH) + "/lexivo-gui").c_str(), X_OK) != 0)
+      GTEST_SKIP() << "built without the window";
+    std::string dir = home_.File("");
+    dir.pop_back();
+    home_dir_ = dir;
+    socket_ = home_dir_ + "/lexivo/resident.sock";
+    db_ = testing::SharedSyntheticDbPath();
+  }
+
+  void TearDown() override {
+    for (const pid_t pid : started_) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, nullptr, 0);
+    }
+  }
+
+  pid_t Start(const std::vector<std::string>& args) {
+    const std::string err = home_.File("stderr-" + std::to_string(started_.size()) + ".txt");
+    const pid_t child = ::fork();
+    if (child == 0) {
+      ::setenv("XDG_RUNTIME_DIR", home_dir_.c_str(), 1);
+      ::setenv("HOME", home_dir_.c_str(), 1);
+      ::setenv("XDG_CONFIG_HOME", (home_dir_ + "/config").c_str(), 1);
+      ::setenv("XDG_DATA_HOME", (home_dir_ + "/data").c_str(), 1);
+      ::setenv("LEXIVO_DB", db_.c_str(), 1);
+      ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+      ::unsetenv("DISPLAY");
+      ::unsetenv("WAYLAND_DISPLAY");
+      ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+      if (!std::freopen(err.c_str(), "w", stderr)) ::_exit(120);
+      std::vector<char*> argv{const_cast<char*>(LEXIVO_TOOL_PATH)};
+      for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+      argv.push_back(nullptr);
+      ::execv(LEXIVO_TOOL_PATH, argv.data());
+      ::_exit(127);
+    }
+    started_.push_back(child);
+    return child;
+  }
+
+  // The exit status of `pid` once it ends within `limit`; -1 when it still runs.
+  static int ExitWithin(pid_t pid, std::chrono::milliseconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    int status = 0;
+    for (;;) {
+      if (::waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      if (std::chrono::steady_clock::now() >= end) return -1;
+      std::this_thread::sleep_for(20ms);
+    }
+  }
+
+  // The pid of the resident listening on the socket (its peer credentials: nothing is
+  // sent, so it does nothing), waiting up to `limit` for one.
+  int32_t Answering(std::chrono::milliseconds limit = 15s) const {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strcpy(address.sun_path, socket_.c_str());
+    for (;;) {
+      const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+      ucred peer{};
+      socklen_t size = sizeof peer;
+      const bool up = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+                      ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0;
+      ::close(fd);
+      if (up) return peer.pid;
+      if (std::chrono::steady_clock::now() >= end) return 0;
+      std::this_thread::sleep_for(50ms);
+    }
+  }
+
+  testing::TempDir home_;
+  std::string home_dir_;
+  std::string socket_;
+  std::string db_;
+  std::vector<pid_t> started_;
+};
+
+TEST_F(ResidentInstance, SecondStartsEndAndTheFirstStays) {
+  const pid_t first = Start({"resident"});
+  ASSERT_EQ(Answering(), first);
+  EXPECT_EQ(ExitWithin(Start({"resident", "--startup"}), 15s), 0);
+  EXPECT_EQ(ExitWithin(Start({"resident", "-startup"}), 15s), 0);
+  EXPECT_EQ(ExitWithin(Start({"resident"}), 15s), 0);  // and the first shows itself
+  EXPECT_EQ(ExitWithin(first, 0ms), -1);
+  EXPECT_EQ(Answering(1s), first);
+
+  // SIGTERM ends it and takes its socket file with it.
+  ::kill(first, SIGTERM);
+  EXPECT_EQ(ExitWithin(first, 10s), 0);
+  EXPECT_NE(::access(socket_.c_str(), F_OK), 0);
+}
+
+TEST_F(ResidentInstance, RestartWaitsForTheOldOneAndACrashLeavesNoBlock) {
+  const pid_t old = Start({"resident"});
+  ASSERT_EQ(Answering(), old);
+  const pid_t restart = Start({"resident", "--restart"});
+  std::this_thread::sleep_for(500ms);
+  EXPECT_EQ(ExitWithin(restart, 0ms), -1);  // waiting
+  ::kill(old, SIGTERM);
+  EXPECT_EQ(ExitWithin(old, 10s), 0);
+  EXPECT_EQ(Answering(), restart);
+
+  // A resident killed outright leaves its socket file; the next start takes it over.
+  ::kill(restart, SIGKILL);
+  ExitWithin(restart, 5s);
+  EXPECT_EQ(::access(socket_.c_str(), F_OK), 0);
+  const pid_t next = Start({"resident"});
+  EXPECT_EQ(Answering(), next);
+}
+
+}  // namespace
+}  // namespace lexivo
