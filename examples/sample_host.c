@@ -1,10 +1,14 @@
 /* A host program that asks Lexivo for a word: it shows the dictionary window for the
- * word on its command line (in replace mode) and prints what the user chose.
+ * word on its command line (in replace mode) and prints what the user chose. With
+ * --tray, it hands the word to the running desktop-lookup resident instead and prints
+ * the resident's process id.
  *
  *   cc sample_host.c $(pkg-config --cflags --libs lexivofree) -o sample_host
  *   ./sample_host happy
+ *   ./sample_host --tray happy
  *
- * Exit code: 0 when the user pressed Replace, 1 when the window was closed otherwise. */
+ * Exit code: 0 when the user pressed Replace (--tray: a resident took the word), 1
+ * otherwise. */
 #include <locale.h>
 #include <stdio.h>
 #include <stdint.h>
@@ -45,8 +49,18 @@ int main(int argc, char** argv) {
   setlocale(LC_ALL, ""); /* the command line and the output are in the locale's encoding */
   char16_t word[kCapacity];
   char16_t result[kCapacity] = {0};
-  to_utf16(argc > 1 ? argv[1] : "", word, kCapacity);
+  const int tray = argc > 1 && strcmp(argv[1], "--tray") == 0;
+  to_utf16(argc > 1 + tray ? argv[1 + tray] : "", word, kCapacity);
   printf("liblexivofree version %d\n", (int)GetVersion());
+  if (tray) {
+    const uintptr_t resident = ShowLexivoTrayW(word);
+    if (resident == 0) {
+      printf("no resident runs\n");
+      return 1;
+    }
+    printf("resident %lu\n", (unsigned long)resident);
+    return 0;
+  }
   int16_t replaced = ShowModalLexivoBufW(word, result, kCapacity, 1, 0);
   if (!replaced) {
     printf("nothing chosen\n");

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "tests/synthetic_db.h"
+#include "util/text.h"
 
 namespace lexivo {
 namespace {
@@ -43,8 +44,9 @@ class ResidentInstance : public ::testing::Test {
     }
   }
 
-  pid_t Start(const std::vector<std::string>& args) {
-    const std::string err = home_.File("stderr-" + std::to_string(started_.size()) + ".txt");
+  // Starts `program` (lexivo by default) with `args`; its output goes to Output(pid).
+  pid_t Start(const std::vector<std::string>& args, const char* program = LEXIVO_TOOL_PATH) {
+    const std::string out = home_.File("output-" + std::to_string(started_.size()) + ".txt");
     const pid_t child = ::fork();
     if (child == 0) {
       ::setenv("XDG_RUNTIME_DIR", home_dir_.c_str(), 1);
@@ -56,15 +58,36 @@ class ResidentInstance : public ::testing::Test {
       ::unsetenv("DISPLAY");
       ::unsetenv("WAYLAND_DISPLAY");
       ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
-      if (!std::freopen(err.c_str(), "w", stderr)) ::_exit(120);
-      std::vector<char*> argv{const_cast<char*>(LEXIVO_TOOL_PATH)};
+      if (!std::freopen(out.c_str(), "w", stdout) || ::dup2(STDOUT_FILENO, STDERR_FILENO) < 0) ::_exit(120);
+      std::vector<char*> argv{const_cast<char*>(program)};
       for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
       argv.push_back(nullptr);
-      ::execv(LEXIVO_TOOL_PATH, argv.data());
+      ::execv(program, argv.data());
       ::_exit(127);
     }
     started_.push_back(child);
+    outputs_.push_back(out);
     return child;
+  }
+
+  std::string Output(pid_t pid) const {
+    for (size_t i = 0; i < started_.size(); ++i)
+      if (started_[i] == pid) return testing::ReadBytes(outputs_[i]);
+    return "";
+  }
+
+  // Whether `pid`'s output gets a line holding every one of `parts` within `limit`.
+  bool OutputLine(pid_t pid, const std::vector<std::string>& parts, std::chrono::milliseconds limit = 10s) const {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    do {
+      for (const std::string& line : SplitAt(Output(pid), '\n')) {
+        bool all = true;
+        for (const std::string& part : parts) all = all && line.find(part) != std::string::npos;
+        if (all) return true;
+      }
+      std::this_thread::sleep_for(50ms);
+    } while (std::chrono::steady_clock::now() < end);
+    return false;
   }
 
   // The exit status of `pid` once it ends within `limit`; -1 when it still runs.
@@ -103,6 +126,7 @@ class ResidentInstance : public ::testing::Test {
   std::string socket_;
   std::string db_;
   std::vector<pid_t> started_;
+  std::vector<std::string> outputs_;
 };
 
 TEST_F(ResidentInstance, SecondStartsEndAndTheFirstStays) {
@@ -136,6 +160,24 @@ TEST_F(ResidentInstance, RestartWaitsForTheOldOneAndACrashLeavesNoBlock) {
   EXPECT_EQ(::access(socket_.c_str(), F_OK), 0);
   const pid_t next = Start({"resident"});
   EXPECT_EQ(Answering(), next);
+}
+
+TEST_F(ResidentInstance, ShowAndTheTrayExportHandTheResidentTheirWord) {
+  const pid_t resident = Start({"resident", "--trace"});
+  ASSERT_EQ(Answering(), resident);
+  EXPECT_EQ(ExitWithin(Start({"show", "cat"}), 15s), 0);
+  EXPECT_TRUE(OutputLine(resident, {"\"show\"", "\"cat\""})) << Output(resident);
+#ifdef LEXIVO_SAMPLE_HOST
+  const pid_t host = Start({"--tray", "dog"}, LEXIVO_SAMPLE_HOST);
+  EXPECT_EQ(ExitWithin(host, 15s), 0);
+  EXPECT_NE(Output(host).find("resident " + std::to_string(resident)), std::string::npos) << Output(host);
+  EXPECT_TRUE(OutputLine(resident, {"\"show\"", "\"dog\""})) << Output(resident);
+  ::kill(resident, SIGTERM);
+  EXPECT_EQ(ExitWithin(resident, 10s), 0);
+  const pid_t alone = Start({"--tray", "dog"}, LEXIVO_SAMPLE_HOST);
+  EXPECT_EQ(ExitWithin(alone, 15s), 1);
+  EXPECT_NE(Output(alone).find("no resident runs"), std::string::npos) << Output(alone);
+#endif
 }
 
 }  // namespace
