@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# The desktop-lookup resident end to end, from another program: a GTK 3 program with
-# known text, the resident with its trace on, and the user's triggers played with
-# xdotool. Each case checks the trace: the word and how it was captured, and the
-# dictionary window shown on it.
+# The desktop-lookup resident end to end, from other programs: a GTK 3 and a Qt 6 program
+# with known text, a tray host, the resident with its trace on, and the user's triggers
+# played with xdotool. Each capture case checks the trace (the word and how it was
+# captured) and the dictionary window shown on it; then the tray menu's commands, a
+# second start, and the ends of the resident (Exit, SIGTERM) that take its socket along.
 #
 #   scripts/with_desktop_bus.sh tests/desktop/resident_e2e.sh BUILD_DIR DATABASE
 #
@@ -18,11 +19,11 @@ for tool in xdotool gdbus; do
 done
 
 work=$(mktemp -d)
-resident=""; target=""; watcher=""
+pids=()
+resident=""
 cleanup() {
   [ -n "$resident" ] && kill "$resident" 2>/dev/null || true
-  [ -n "$watcher" ] && kill "$watcher" 2>/dev/null || true
-  [ -n "$target" ] && kill "$target" 2>/dev/null || true
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
   wait 2>/dev/null || true
   rm -rf "$work"
 }
@@ -36,42 +37,70 @@ fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 wait_line() {
   local file=$1 from=$2 pattern=$3
   for _ in $(seq 200); do
-    if tail -n +"$((from + 1))" "$file" | grep -m1 -E "$pattern"; then return 0; fi
+    if tail -n +"$((from + 1))" "$file" | grep -a -m1 -E "$pattern"; then return 0; fi
     sleep 0.05
   done
   return 1
 }
 lines() { wc -l < "$1"; }
 
-# The test program, its commands on a pipe and its lines in a file.
-mkfifo "$work/commands"
-"$build/gtk_target" < "$work/commands" > "$work/target.out" 2>"$work/target.err" &
-target=$!
-exec 3>"$work/commands"
-command_target() {
-  local from; from=$(lines "$work/target.out")
-  echo "$1" >&3
-  wait_line "$work/target.out" "$from" "^(OK|POINT|ERROR)" || { echo "the test program did not answer \"$1\"" >&2; return 1; }
+# A test program (gtk or qt): its commands on a pipe (fd 3 or 5), its lines in a file.
+declare -A fd=([gtk]=3 [qt]=5) window=()
+start_target() {
+  local name=$1
+  mkfifo "$work/$name.in"
+  "$build/${name}_target" < "$work/$name.in" > "$work/$name.out" 2>"$work/$name.err" &
+  pids+=($!)
+  eval "exec ${fd[$name]}>\"\$work/\$name.in\""
 }
-wait_line "$work/target.out" 0 '^READY' >/dev/null || { cat "$work/target.err" >&2; echo "the test program did not start" >&2; exit 1; }
-window=$(xdotool search --sync --name '^lexivo gtk target$' | head -n1)
+ready_target() {
+  local name=$1
+  wait_line "$work/$name.out" 0 '^READY' >/dev/null || { cat "$work/$name.err" >&2; echo "$name_target did not start" >&2; exit 1; }
+  window[$name]=$(xdotool search --sync --name "^lexivo $name target\$" | head -n1)
+}
+# Sends a command to the program in use and waits for its answer, which it prints.
+target=gtk
+command_target() {
+  local from; from=$(lines "$work/$target.out")
+  echo "$1" >&"${fd[$target]}"
+  wait_line "$work/$target.out" "$from" "^(OK|POINT|ERROR)" || { echo "$target did not answer \"$1\"" >&2; return 1; }
+}
+# Moves the pointer onto character N of the program's text view.
+point() {
+  local at; at=$(command_target "point view $1") || return 1
+  # shellcheck disable=SC2086
+  set -- $at
+  xdotool mousemove --sync "$2" "$3"
+}
+
+# Both programs start first: a Qt program shows up on the accessibility bus a while after
+# its window.
+start_target gtk
+start_target qt
+ready_target gtk
+ready_target qt
+xdotool windowmove --sync "${window[qt]}" 0 400
 
 # A tray host, as a panel is; it tells where the resident's icon registered.
 mkfifo "$work/watcher.in"
 "$build/sni_watcher" < "$work/watcher.in" > "$work/watcher.out" &
-watcher=$!
+pids+=($!)
 exec 4>"$work/watcher.in"
 wait_line "$work/watcher.out" 0 '^READY' >/dev/null || { echo "the tray host did not start" >&2; exit 1; }
 
-"$build/lexivo-gui" --resident --trace --db "$db" 2>"$work/trace" &
-resident=$!
-wait_line "$work/trace" 0 '"event": ?"ready"' >/dev/null || { cat "$work/trace" >&2; echo "the resident did not start" >&2; exit 1; }
+start_resident() {
+  "$build/lexivo-gui" --resident --trace --db "$db" 2>"$work/trace" &
+  resident=$!
+  wait_line "$work/trace" 0 '"event": ?"ready"' >/dev/null || { cat "$work/trace" >&2; echo "the resident did not start" >&2; exit 1; }
+}
+start_resident
 
-# One case: focus the program, prepare it, trigger, and expect the capture and the window.
+# One case: focus the program in use, prepare it, trigger, and expect the capture and the
+# window on its word.
 #   check NAME PREPARE TRIGGER WORD METHOD
 check() {
   local name=$1 prepare=$2 trigger=$3 word=$4 method=$5 from capture shown before=$failures
-  xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
+  xdotool windowactivate --sync "${window[$target]}" 2>/dev/null || xdotool windowfocus --sync "${window[$target]}"
   eval "$prepare" >/dev/null
   # The program's accessible state (its window active, the focused widget) follows the
   # focus over the accessibility bus a moment later, as it does when a person clicks.
@@ -91,28 +120,26 @@ check() {
   [ "$failures" != "$before" ] || echo "ok: $name"
 }
 
+target=gtk
 # Held a moment, as a person presses it: the program has no focus while the key is grabbed.
-check "hot key at the caret" "command_target 'caret view 37'" \
+check "GTK: hot key at the caret" "command_target 'caret view 37'" \
   "xdotool keydown ctrl+alt+w; sleep 0.2; xdotool keyup ctrl+alt+w" lazy "AT-SPI caret"
-check "hot key on a selection" "command_target 'caret entry 0'; command_target 'select view 16 19'" "xdotool key ctrl+alt+w" fox "AT-SPI"
-point() {
-  local at; at=$(command_target "point view $1") || return 1
-  # shellcheck disable=SC2086
-  set -- $at
-  xdotool mousemove --sync "$2" "$3"
-}
-check "Ctrl+right click on a word" "point 41" "xdotool keydown ctrl click 3 keyup ctrl" dog "AT-SPI"
+check "GTK: hot key on a selection" "command_target 'caret entry 0'; command_target 'select view 16 19'" \
+  "xdotool key ctrl+alt+w" fox "AT-SPI"
+check "GTK: Ctrl+right click on a word" "point 41" "xdotool keydown ctrl click 3 keyup ctrl" dog "AT-SPI"
 
 # A left click on the tray icon looks up the selection of the top program window.
-if item=$(wait_line "$work/watcher.out" 0 '^ITEM '); then
-  # shellcheck disable=SC2086
-  set -- $item
-  check "tray icon clicked" "command_target 'select view 4 9'" \
-    "gdbus call --session --dest $2 --object-path $3 --method org.kde.StatusNotifierItem.Activate 10 10 >/dev/null" \
-    quick "AT-SPI"
-else
-  fail "the tray icon did not register with the tray host"
-fi
+item=$(wait_line "$work/watcher.out" 0 '^ITEM ') || { fail "the tray icon did not register with the tray host"; item=""; }
+# shellcheck disable=SC2086
+set -- $item
+service=${2:-none} path=${3:-/}
+check "GTK: tray icon clicked" "command_target 'select view 4 9'" \
+  "gdbus call --session --dest $service --object-path $path --method org.kde.StatusNotifierItem.Activate 10 10 >/dev/null" \
+  quick "AT-SPI"
+
+target=qt
+check "Qt: Ctrl+right click on a word" "point 41" "xdotool keydown ctrl click 3 keyup ctrl" dog "AT-SPI"
+check "Qt: hot key on a selection" "command_target 'select entry 17 21'" "xdotool key ctrl+alt+w" five "AT-SPI"
 
 # Other Lexivo processes reach the running resident over its socket.
 check "lexivo show WORD" "true" "'$build/lexivo' show happy" happy "word"
@@ -121,14 +148,47 @@ timeout 10 "$build/lexivo-gui" --resident --startup 2>"$work/second.err" || seco
 [ "$second" = 0 ] || fail "a second start at login ended with $second: $(cat "$work/second.err")"
 [ ! -s "$work/second.err" ] || fail "a second start at login was not silent: $(cat "$work/second.err")"
 
-# The end of the session: the resident ends and takes its socket with it.
+# The tray menu, as the panel drives it (com.canonical.dbusmenu): the id of an item.
+menu_id() {
+  gdbus call --session --dest "$service" --object-path /MenuBar --method com.canonical.dbusmenu.GetLayout -- 0 -1 '[]' |
+    grep -oE "\(([0-9]+), \{[^}]*'label': <'$1'>" | grep -oE '^\([0-9]+' | tr -d '('
+}
+click_menu() {
+  local id; id=$(menu_id "$1") || { fail "no menu item \"$1\""; return 1; }
+  gdbus call --session --dest "$service" --object-path /MenuBar --method com.canonical.dbusmenu.Event \
+    "$id" clicked '<0>' 0 >/dev/null
+}
+if click_menu "Disable hot keys"; then
+  sleep 0.3
+  menu_id "Enable hot keys" >/dev/null || fail "the menu does not offer \"Enable hot keys\" once they are off"
+  from=$(lines "$work/trace")
+  xdotool windowactivate --sync "${window[gtk]}"
+  xdotool key ctrl+alt+w
+  sleep 1
+  [ "$(lines "$work/trace")" = "$from" ] || fail "a disabled hot key still looked a word up: $(tail -n 1 "$work/trace")"
+  [ "$failures" != 0 ] || echo "ok: the menu turns the hot keys off"
+fi
+
+# Exit ends the resident at once, and its socket goes with it; so does the end of a session.
 socket="$XDG_RUNTIME_DIR/lexivo/resident.sock"
 [ -S "$socket" ] || fail "no socket at $socket while the resident runs"
+ended() {
+  local how=$1 status=0
+  wait "$resident" 2>/dev/null || status=$?
+  resident=""
+  [ "$status" = 0 ] || fail "the resident ended with $status on $how"
+  [ ! -e "$socket" ] || fail "the socket outlived the resident ($how)"
+}
+before=$failures
+if click_menu "Exit"; then
+  for _ in $(seq 100); do kill -0 "$resident" 2>/dev/null || break; sleep 0.05; done
+  kill -0 "$resident" 2>/dev/null && fail "the resident still runs after Exit"
+  ended Exit
+fi
+start_resident
 kill "$resident"
-status=0
-wait "$resident" 2>/dev/null || status=$?
-resident=""
-[ "$status" = 0 ] || fail "the resident ended with $status on SIGTERM"
-[ ! -e "$socket" ] || fail "the socket outlived the resident"
+ended SIGTERM
+[ "$failures" != "$before" ] || echo "ok: Exit and SIGTERM end the resident and remove its socket"
+
 [ "$failures" = 0 ] || { echo "--- trace" >&2; cat "$work/trace" >&2; exit 1; }
 echo "resident_e2e: every case passed"
