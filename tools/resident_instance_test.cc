@@ -38,6 +38,7 @@ class ResidentInstance : public ::testing::Test {
   }
 
   void TearDown() override {
+    if (detached_ > 0) ::kill(detached_, SIGKILL);
     for (const pid_t pid : started_) {
       ::kill(pid, SIGKILL);
       ::waitpid(pid, nullptr, 0);
@@ -45,7 +46,8 @@ class ResidentInstance : public ::testing::Test {
   }
 
   // Starts `program` (lexivo by default) with `args`; its output goes to Output(pid).
-  pid_t Start(const std::vector<std::string>& args, const char* program = LEXIVO_TOOL_PATH) {
+  pid_t Start(const std::vector<std::string>& args, const char* program = LEXIVO_TOOL_PATH,
+              const char* display = nullptr) {
     const std::string out = home_.File("output-" + std::to_string(started_.size()) + ".txt");
     const pid_t child = ::fork();
     if (child == 0) {
@@ -55,7 +57,10 @@ class ResidentInstance : public ::testing::Test {
       ::setenv("XDG_DATA_HOME", (home_dir_ + "/data").c_str(), 1);
       ::setenv("LEXIVO_DB", db_.c_str(), 1);
       ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-      ::unsetenv("DISPLAY");
+      if (display)
+        ::setenv("DISPLAY", display, 1);
+      else
+        ::unsetenv("DISPLAY");
       ::unsetenv("WAYLAND_DISPLAY");
       ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
       if (!std::freopen(out.c_str(), "w", stdout) || ::dup2(STDOUT_FILENO, STDERR_FILENO) < 0) ::_exit(120);
@@ -127,6 +132,7 @@ class ResidentInstance : public ::testing::Test {
   std::string db_;
   std::vector<pid_t> started_;
   std::vector<std::string> outputs_;
+  pid_t detached_ = 0;  // a resident started in the background
 };
 
 TEST_F(ResidentInstance, SecondStartsEndAndTheFirstStays) {
@@ -160,6 +166,16 @@ TEST_F(ResidentInstance, RestartWaitsForTheOldOneAndACrashLeavesNoBlock) {
   EXPECT_EQ(::access(socket_.c_str(), F_OK), 0);
   const pid_t next = Start({"resident"});
   EXPECT_EQ(Answering(), next);
+}
+
+TEST_F(ResidentInstance, ShowStartsAResidentWhenNoneRunsAndHandsItTheWord) {
+  // A desktop to start on (Qt draws offscreen; the X display named is never reached).
+  // It ends well only once the resident it started took the word.
+  const pid_t show = Start({"show", "cat"}, LEXIVO_TOOL_PATH, ":97");
+  EXPECT_EQ(ExitWithin(show, 20s), 0) << Output(show);
+  detached_ = Answering(5s);
+  EXPECT_NE(detached_, 0);
+  EXPECT_NE(detached_, show);
 }
 
 TEST_F(ResidentInstance, ShowAndTheTrayExportHandTheResidentTheirWord) {
