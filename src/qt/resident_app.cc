@@ -327,6 +327,8 @@ int RunResident(const TResidentStart& start) {
         return;
     }
   };
+  // The triggers first: the tray's balloon names those in force.
+  resident->Start();
   TResidentTray tray(actions, balloon);
 
   // Messages from other Lexivo processes (lexivo show, the library's exports, a second
@@ -366,7 +368,6 @@ int RunResident(const TResidentStart& start) {
     if (trace) trace(R"({"event": "question", "about": "accessibility"})");
   }
 
-  resident->Start();
   tray.Update();
   if (trace) trace(R"({"event": "ready"})");
   if (start.ShowNow) QTimer::singleShot(0, &app, [&resident] { resident->ShowOrCapture(false); });

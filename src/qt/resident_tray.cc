@@ -60,15 +60,8 @@ TResidentTray::TResidentTray(TActions actions, bool balloon, QObject* parent)
   if (bus.isConnected()) {
     FWatcher = std::make_unique<QDBusServiceWatcher>(QString::fromLatin1(kWatcherService), bus,
                                                      QDBusServiceWatcher::WatchForRegistration);
-    connect(FWatcher.get(), &QDBusServiceWatcher::serviceRegistered, this, [this] {
-      if (FIcon) {
-        // A host that restarted knows no items: register ours again.
-        FIcon->hide();
-        FIcon->show();
-      } else {
-        CreateIconIfHost();
-      }
-    });
+    // A host that restarts later finds the icon again by itself (Qt registers it anew).
+    connect(FWatcher.get(), &QDBusServiceWatcher::serviceRegistered, this, [this] { CreateIconIfHost(); });
   }
   if (!CreateIconIfHost() && !FToldNoHost) {
     FToldNoHost = true;

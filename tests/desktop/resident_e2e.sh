@@ -22,8 +22,10 @@ work=$(mktemp -d)
 pids=()
 resident=""
 cleanup() {
-  [ -n "$resident" ] && kill "$resident" 2>/dev/null || true
+  local pid
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  sleep 0.2
+  for pid in "${pids[@]}"; do kill -KILL "$pid" 2>/dev/null || true; done
   wait 2>/dev/null || true
   rm -rf "$work"
 }
@@ -81,16 +83,24 @@ ready_target gtk
 ready_target qt
 xdotool windowmove --sync "${window[qt]}" 0 400
 
-# A tray host, as a panel is; it tells where the resident's icon registered.
-mkfifo "$work/watcher.in"
-"$build/sni_watcher" < "$work/watcher.in" > "$work/watcher.out" &
-pids+=($!)
-exec 4>"$work/watcher.in"
-wait_line "$work/watcher.out" 0 '^READY' >/dev/null || { echo "the tray host did not start" >&2; exit 1; }
+# A tray host with a notification service, as a panel is; it tells where the resident's
+# icon registered and what balloons it showed. Its stdin (fd 4) keeps it running.
+watcher=""
+start_watcher() {
+  rm -f "$work/watcher.in"
+  mkfifo "$work/watcher.in"
+  "$build/sni_watcher" < "$work/watcher.in" > "$work/watcher.out" &
+  watcher=$!
+  pids+=("$watcher")
+  exec 4>"$work/watcher.in"
+  wait_line "$work/watcher.out" 0 '^READY' >/dev/null || { echo "the tray host did not start" >&2; exit 1; }
+}
+start_watcher
 
 start_resident() {
   "$build/lexivo-gui" --resident --trace --db "$db" 2>"$work/trace" &
   resident=$!
+  pids+=("$resident")
   wait_line "$work/trace" 0 '"event": ?"ready"' >/dev/null || { cat "$work/trace" >&2; echo "the resident did not start" >&2; exit 1; }
 }
 a11y_enabled() {
@@ -148,6 +158,12 @@ check "GTK: hot key on a selection" "command_target 'caret entry 0'; command_tar
   "xdotool key ctrl+alt+w" fox "AT-SPI"
 check "GTK: Ctrl+right click on a word" "point 41" "xdotool keydown ctrl click 3 keyup ctrl" dog "AT-SPI"
 
+# The first run shows the balloon once, naming the triggers in force.
+balloon=$(wait_line "$work/watcher.out" 0 '^NOTIFY ') || balloon=""
+expected=$(printf 'NOTIFY Lexivo Icon\tCtrl+right mouse button to look up a word,\\nor press Ctrl+Alt+W')
+[ "$balloon" = "$expected" ] || fail "the first run's balloon is \"$balloon\""
+[ "$failures" != 0 ] || echo "ok: the first run's balloon"
+
 # A left click on the tray icon looks up the selection of the top program window.
 item=$(wait_line "$work/watcher.out" 0 '^ITEM ') || { fail "the tray icon did not register with the tray host"; item=""; }
 # shellcheck disable=SC2086
@@ -156,6 +172,20 @@ service=${2:-none} path=${3:-/}
 check "GTK: tray icon clicked" "command_target 'select view 4 9'" \
   "gdbus call --session --dest $service --object-path $path --method org.kde.StatusNotifierItem.Activate 10 10 >/dev/null" \
   quick "AT-SPI"
+
+# A panel that restarts knows no items: the icon registers with the new one.
+before=$failures
+kill "$watcher"
+wait "$watcher" 2>/dev/null || true
+start_watcher
+if item=$(wait_line "$work/watcher.out" 0 '^ITEM '); then
+  # shellcheck disable=SC2086
+  set -- $item
+  service=$2
+else
+  fail "the icon did not register again with a restarted tray host"
+fi
+[ "$failures" != "$before" ] || echo "ok: the icon registers again when the tray host restarts"
 
 target=qt
 check "Qt: Ctrl+right click on a word" "point 41" "xdotool keydown ctrl click 3 keyup ctrl" dog "AT-SPI"
@@ -207,6 +237,8 @@ if click_menu "Exit"; then
 fi
 start_resident
 grep -aq '"event": \?"question"' "$work/trace" && fail "the accessibility question was asked twice"
+sleep 0.5
+grep -aq '^NOTIFY' "$work/watcher.out" && fail "the balloon showed again: $(grep -a '^NOTIFY' "$work/watcher.out")"
 kill "$resident"
 ended SIGTERM
 [ "$failures" != "$before" ] || echo "ok: Exit and SIGTERM end the resident and remove its socket"

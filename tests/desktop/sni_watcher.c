@@ -1,8 +1,10 @@
 /* A tray host for the desktop tests: it owns org.kde.StatusNotifierWatcher on the session
  * bus, as a panel with a notification area does, says that a host is registered, and
  * prints "ITEM <bus name> <object path>" for each item that registers, so that a test can
- * click it (org.kde.StatusNotifierItem.Activate) as the panel would. Prints "READY" once
- * it owns the name; ends when its stdin closes.
+ * click it (org.kde.StatusNotifierItem.Activate) as the panel would. It is the desktop's
+ * notification service too (org.freedesktop.Notifications), printing "NOTIFY <summary>
+ * <tab> <body>" (line breaks as \n) for each notification, as a balloon shows. Prints
+ * "READY" once it owns both names; ends when its stdin closes.
  */
 #include <gio/gio.h>
 #include <stdio.h>
@@ -20,7 +22,22 @@ static const char introspection[] =
     "<signal name='StatusNotifierHostRegistered'/>"
     "</interface></node>";
 
+static const char notifications_xml[] =
+    "<node><interface name='org.freedesktop.Notifications'>"
+    "<method name='Notify'><arg type='s' direction='in'/><arg type='u' direction='in'/>"
+    "<arg type='s' direction='in'/><arg type='s' direction='in'/><arg type='s' direction='in'/>"
+    "<arg type='as' direction='in'/><arg type='a{sv}' direction='in'/><arg type='i' direction='in'/>"
+    "<arg type='u' direction='out'/></method>"
+    "<method name='CloseNotification'><arg type='u' direction='in'/></method>"
+    "<method name='GetCapabilities'><arg type='as' direction='out'/></method>"
+    "<method name='GetServerInformation'><arg type='s' direction='out'/><arg type='s' direction='out'/>"
+    "<arg type='s' direction='out'/><arg type='s' direction='out'/></method>"
+    "<signal name='NotificationClosed'><arg type='u'/><arg type='u'/></signal>"
+    "<signal name='ActionInvoked'><arg type='u'/><arg type='s'/></signal>"
+    "</interface></node>";
+
 static GPtrArray *items;
+static int owned;
 static GMainLoop *loop;
 
 static void call(GDBusConnection *bus, const char *sender, const char *path, const char *iface, const char *method,
@@ -55,8 +72,43 @@ static GVariant *property(GDBusConnection *bus, const char *sender, const char *
 
 static const GDBusInterfaceVTable vtable = {call, property, NULL, {0}};
 
+static void print_escaped(const char *text) {
+  for (const char *p = text; *p; ++p) {
+    if (*p == '\n') fputs("\\n", stdout);
+    else putchar(*p);
+  }
+}
+
+static void notify_call(GDBusConnection *bus, const char *sender, const char *path, const char *iface,
+                        const char *method, GVariant *params, GDBusMethodInvocation *invocation, gpointer data) {
+  (void)bus; (void)sender; (void)path; (void)iface; (void)data;
+  static guint32 next_id = 1;
+  if (strcmp(method, "Notify") == 0) {
+    const char *summary = NULL, *body = NULL;
+    g_variant_get_child(params, 3, "&s", &summary);
+    g_variant_get_child(params, 4, "&s", &body);
+    fputs("NOTIFY ", stdout);
+    print_escaped(summary);
+    putchar('\t');
+    print_escaped(body);
+    putchar('\n');
+    fflush(stdout);
+    g_dbus_method_invocation_return_value(invocation, g_variant_new("(u)", next_id++));
+  } else if (strcmp(method, "GetCapabilities") == 0) {
+    const char *caps[] = {"body", NULL};
+    g_dbus_method_invocation_return_value(invocation, g_variant_new("(^as)", caps));
+  } else if (strcmp(method, "GetServerInformation") == 0) {
+    g_dbus_method_invocation_return_value(invocation, g_variant_new("(ssss)", "sni_watcher", "lexivo", "1", "1.2"));
+  } else {
+    g_dbus_method_invocation_return_value(invocation, NULL);
+  }
+}
+
+static const GDBusInterfaceVTable notify_vtable = {notify_call, NULL, NULL, {0}};
+
 static void acquired(GDBusConnection *bus, const char *name, gpointer data) {
   (void)bus; (void)name; (void)data;
+  if (++owned < 2) return;
   printf("READY\n");
   fflush(stdout);
 }
@@ -74,6 +126,14 @@ static void bus_acquired(GDBusConnection *bus, const char *name, gpointer data) 
   g_dbus_node_info_unref(info);
 }
 
+static void notifications_acquired(GDBusConnection *bus, const char *name, gpointer data) {
+  (void)name; (void)data;
+  GDBusNodeInfo *info = g_dbus_node_info_new_for_xml(notifications_xml, NULL);
+  g_dbus_connection_register_object(bus, "/org/freedesktop/Notifications", info->interfaces[0], &notify_vtable, NULL,
+                                    NULL, NULL);
+  g_dbus_node_info_unref(info);
+}
+
 static gboolean stdin_closed(GIOChannel *channel, GIOCondition condition, gpointer data) {
   (void)channel; (void)condition; (void)data;
   g_main_loop_quit(loop);
@@ -85,6 +145,8 @@ int main(void) {
   loop = g_main_loop_new(NULL, FALSE);
   g_bus_own_name(G_BUS_TYPE_SESSION, "org.kde.StatusNotifierWatcher", G_BUS_NAME_OWNER_FLAGS_NONE, bus_acquired,
                  acquired, lost, NULL, NULL);
+  g_bus_own_name(G_BUS_TYPE_SESSION, "org.freedesktop.Notifications", G_BUS_NAME_OWNER_FLAGS_NONE,
+                 notifications_acquired, acquired, lost, NULL, NULL);
   GIOChannel *in = g_io_channel_unix_new(0);
   g_io_add_watch(in, G_IO_HUP | G_IO_ERR | G_IO_IN, stdin_closed, NULL);
   g_main_loop_run(loop);
