@@ -13,6 +13,7 @@
 #include <QMessageBox>
 #include <QMetaObject>
 #include <QPointer>
+#include <QPushButton>
 #include <QSocketNotifier>
 #include <QTimer>
 
@@ -24,6 +25,7 @@
 #include "platform/linux/display.h"
 #include "platform/linux/espeak_speech.h"
 #include "platform/linux/hunspell_spell_checker.h"
+#include "platform/linux/qt_accessibility_switch.h"
 #include "platform/linux/resident_program.h"
 #include "platform/linux/resident_socket.h"
 #include "platform/linux/xcb_desktop_triggers.h"
@@ -33,6 +35,7 @@
 #include "platform/linux/xtest_key_sender.h"
 #include "qt/help_viewer.h"
 #include "qt/hot_key_dialog.h"
+#include "qt/resident_accessibility.h"
 #include "qt/resident_tray.h"
 #include "qt/resident_view.h"
 #include "window/database_locator.h"
@@ -340,6 +343,29 @@ int RunResident(const TResidentStart& start) {
   });
   view.OnStateChanged = [&tray] { tray.Update(); };
 
+  // Words are read through the desktop's accessibility service: ask once to turn it on.
+  // The question waits on its own; the triggers work meanwhile.
+  TQtAccessibilitySwitch accessibility;
+  QPointer<QMessageBox> question;
+  if (AccessibilityQuestionDue(accessibility, *settings)) {
+    question = new QMessageBox(QMessageBox::Question, QStringLiteral("Lexivo"),
+                               QString::fromStdU16String(kAccessibilityQuestion));
+    QPushButton* turn_on = question->addButton(QStringLiteral("Turn on"), QMessageBox::AcceptRole);
+    QPushButton* not_now = question->addButton(QStringLiteral("Not now"), QMessageBox::RejectRole);
+    question->setDefaultButton(turn_on);
+    question->setEscapeButton(not_now);
+    question->setAttribute(Qt::WA_DeleteOnClose);
+    QMessageBox* box = question;
+    QObject::connect(box, &QMessageBox::finished, &app, [&, box, turn_on] {
+      const bool on = box->clickedButton() == turn_on;
+      const bool done = AnswerAccessibilityQuestion(accessibility, *settings, on);
+      if (trace) trace(on ? R"({"event": "accessibility", "answer": "on"})" : R"({"event": "accessibility", "answer": "not now"})");
+      if (!done) view.Tell(u"The desktop's accessibility service could not be turned on.");
+    });
+    question->show();
+    if (trace) trace(R"({"event": "question", "about": "accessibility"})");
+  }
+
   resident->Start();
   tray.Update();
   if (trace) trace(R"({"event": "ready"})");
@@ -350,6 +376,7 @@ int RunResident(const TResidentStart& start) {
   claim.Listener->Close();
   // The resident first: it waits for a running capture, which posts to nothing after.
   if (dialog) delete dialog.data();
+  if (question) delete question.data();
   resident.reset();
   if (app.Failed) {
     // Its own program by argv, never this process's argv[0] (a host's, in a library).

@@ -93,7 +93,27 @@ start_resident() {
   resident=$!
   wait_line "$work/trace" 0 '"event": ?"ready"' >/dev/null || { cat "$work/trace" >&2; echo "the resident did not start" >&2; exit 1; }
 }
+a11y_enabled() {
+  gdbus call --session --dest org.a11y.Bus --object-path /org/a11y/bus \
+    --method org.freedesktop.DBus.Properties.Get org.a11y.Status IsEnabled 2>/dev/null | grep -q true
+}
+a11y_was_on=no
+a11y_enabled && a11y_was_on=yes
 start_resident
+
+# With the desktop's accessibility switch off, the resident asks once whether to turn it
+# on; "Not now" (Esc) leaves it off and is not asked again.
+if [ "$a11y_was_on" = no ]; then
+  if wait_line "$work/trace" 0 '"event": ?"question"' >/dev/null; then
+    box=$(xdotool search --sync --onlyvisible --name '^Lexivo$' | head -n1)
+    xdotool windowactivate --sync "$box" key Escape
+    wait_line "$work/trace" 0 '"answer": ?"not now"' >/dev/null || fail "Esc did not answer the accessibility question"
+    a11y_enabled && fail "\"Not now\" turned the accessibility switch on"
+  else
+    fail "the resident did not ask to turn accessibility on"
+  fi
+  [ "$failures" != 0 ] || echo "ok: the accessibility question, answered \"Not now\""
+fi
 
 # One case: focus the program in use, prepare it, trigger, and expect the capture and the
 # window on its word.
@@ -187,6 +207,7 @@ if click_menu "Exit"; then
   ended Exit
 fi
 start_resident
+grep -aq '"event": \?"question"' "$work/trace" && fail "the accessibility question was asked twice"
 kill "$resident"
 ended SIGTERM
 [ "$failures" != "$before" ] || echo "ok: Exit and SIGTERM end the resident and remove its socket"
