@@ -193,6 +193,7 @@ check "Qt: hot key on a selection" "command_target 'select entry 17 21'" "xdotoo
 
 # Other Lexivo processes reach the running resident over its socket.
 check "lexivo show WORD" "true" "'$build/lexivo' show happy" happy "word"
+check "ShowLexivoTrayW from the sample host" "true" "'$build/sample_host' --tray cheerful >/dev/null" cheerful "word"
 second=0
 timeout 10 "$build/lexivo-gui" --resident --startup 2>"$work/second.err" || second=$?
 [ "$second" = 0 ] || fail "a second start at login ended with $second: $(cat "$work/second.err")"
