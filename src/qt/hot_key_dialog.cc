@@ -81,6 +81,12 @@ void THotKeyEdit::keyPressEvent(QKeyEvent* event) {
     SetCode(0);
     return;
   }
+  // Alone, Enter and Esc answer the dialog (neither could be a hot key on its own).
+  if (mods == Qt::NoModifier && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
+                                 event->key() == Qt::Key_Escape)) {
+    event->ignore();
+    return;
+  }
   const std::optional<THotKey> chord = ChordOfKeyPress(event->key(), event->modifiers());
   const std::optional<int32_t> code = chord ? HotKeyCode(*chord) : std::nullopt;
   if (code) SetCode(*code);

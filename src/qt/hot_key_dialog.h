@@ -33,7 +33,7 @@ namespace lexivo {
 std::optional<THotKey> ChordOfKeyPress(int qt_key, Qt::KeyboardModifiers modifiers);
 
 // A line that shows a hot key and takes the next key pressed in it as the new one.
-// Backspace or Delete alone clear it (0).
+// Backspace or Delete alone clear it (0); Enter or Esc alone go to the dialog.
 class THotKeyEdit : public QLineEdit {
   Q_OBJECT
  public:

@@ -100,6 +100,15 @@ TEST(HotKeyDialogTest, TheKeyBoxTakesTheChordPressed) {
     EXPECT_EQ(dialog.HotKey(), test.code) << test.name;
     EXPECT_EQ(dialog.HotKeyEdit()->text().toStdString(), HotKeyName(test.code)) << test.name;
   }
+  // Enter and Esc alone answer the dialog rather than become the key.
+  for (const bool enter : {true, false}) {
+    THotKeyDialog dialog(kDefaultHotKey, 20);
+    dialog.show();
+    dialog.HotKeyEdit()->setFocus();
+    QTest::keyClick(dialog.HotKeyEdit(), enter ? Qt::Key_Return : Qt::Key_Escape);
+    EXPECT_EQ(dialog.HotKey(), kDefaultHotKey) << enter;
+    EXPECT_EQ(dialog.result(), enter ? QDialog::Accepted : QDialog::Rejected) << enter;
+  }
   // The box refuses a bare letter: OK goes grey until a modifier comes with it.
   THotKeyDialog dialog(kDefaultHotKey, 20);
   QTest::keyClick(dialog.HotKeyEdit(), Qt::Key_B);

@@ -209,6 +209,29 @@ click_menu() {
   gdbus call --session --dest "$service" --object-path /MenuBar --method com.canonical.dbusmenu.Event \
     "$id" clicked '<0>' 0 >/dev/null
 }
+# The hot-key dialog from the menu: Ctrl+Alt+L pressed in its box, then Enter. The new key
+# looks words up, the old one no longer does, and the store keeps it.
+target=gtk
+if click_menu "Change hot key..."; then
+  before=$failures
+  if dialog=$(timeout 10 xdotool search --sync --onlyvisible --name '^Hot Key$' | head -n1) && [ -n "$dialog" ]; then
+    xdotool windowactivate --sync "$dialog"
+    sleep 0.2
+    xdotool key ctrl+alt+l
+    xdotool key Return
+    for _ in $(seq 100); do xdotool search --onlyvisible --name '^Hot Key$' >/dev/null || break; sleep 0.05; done
+    check "GTK: the hot key chosen in the dialog" "command_target 'caret view 37'" "xdotool key ctrl+alt+l" lazy "AT-SPI caret"
+    from=$(lines "$work/trace")
+    xdotool windowactivate --sync "${window[gtk]}" key ctrl+alt+w
+    sleep 1
+    [ "$(lines "$work/trace")" = "$from" ] || fail "the old hot key still looked a word up"
+    grep -raq "$((0xC000 + 0x4C))" "$XDG_CONFIG_HOME/lexivo" || fail "the store does not keep Ctrl+Alt+L ($((0xC000 + 0x4C)))"
+  else
+    fail "the hot-key dialog did not open"
+  fi
+  [ "$failures" != "$before" ] || echo "ok: the hot-key dialog changes the hot key"
+fi
+
 if click_menu "Disable hot keys"; then
   sleep 0.3
   menu_id "Enable hot keys" >/dev/null || fail "the menu does not offer \"Enable hot keys\" once they are off"
