@@ -1,6 +1,7 @@
 #include "qt/resident_tray.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -10,9 +11,26 @@
 #include <QPainter>
 #include <QPixmap>
 
+#include "platform/linux/xcb_connection.h"
+
 namespace lexivo {
 
 namespace {
+
+// An XEmbed tray (an older panel) owns the X selection _NET_SYSTEM_TRAY_S0. Asked of the
+// X server, not of Qt: Qt settles its tray backend at its first tray question, so asking
+// it while no host runs would keep the icon from ever showing.
+bool XEmbedTrayRuns() {
+  const std::unique_ptr<TXcbConnection> conn = TXcbConnection::Open();
+  if (!conn) return false;
+  const xcb_atom_t selection = conn->Atom("_NET_SYSTEM_TRAY_S0");
+  if (selection == XCB_ATOM_NONE) return false;
+  xcb_get_selection_owner_reply_t* reply =
+      xcb_get_selection_owner_reply(conn->Get(), xcb_get_selection_owner(conn->Get(), selection), nullptr);
+  const bool owned = reply && reply->owner != XCB_NONE;
+  std::free(reply);
+  return owned;
+}
 
 bool HostOnBus() {
   QDBusConnection bus = QDBusConnection::sessionBus();
@@ -103,7 +121,7 @@ void TResidentTray::Update() {
 
 bool TResidentTray::CreateIconIfHost() {
   if (FIcon) return true;
-  if (!HostOnBus() && !QSystemTrayIcon::isSystemTrayAvailable()) return false;
+  if (!HostOnBus() && !XEmbedTrayRuns()) return false;
   FIcon = std::make_unique<QSystemTrayIcon>(TrayIcon());
   FIcon->setToolTip(QStringLiteral("Lexivo"));
   FIcon->setContextMenu(FMenu.get());

@@ -259,13 +259,21 @@ if click_menu "Exit"; then
   kill -0 "$resident" 2>/dev/null && fail "the resident still runs after Exit"
   ended Exit
 fi
+# Started before the panel (at login): the resident says once that there is no tray host,
+# and its icon appears when one starts. Not a first run: no question, no balloon.
+kill "$watcher"
+wait "$watcher" 2>/dev/null || true
 start_resident
 grep -aq '"event": \?"question"' "$work/trace" && fail "the accessibility question was asked twice"
+wait_line "$work/trace" 0 'no tray host' >/dev/null || fail "the resident did not say that no tray host runs"
+start_watcher
+wait_line "$work/watcher.out" 0 '^ITEM ' >/dev/null || fail "the icon did not appear once a tray host started"
 sleep 0.5
+[ "$(grep -ac 'no tray host' "$work/trace")" = 1 ] || fail "\"no tray host\" was said more than once"
 grep -aq '^NOTIFY' "$work/watcher.out" && fail "the balloon showed again: $(grep -a '^NOTIFY' "$work/watcher.out")"
 kill "$resident"
 ended SIGTERM
-[ "$failures" != "$before" ] || echo "ok: Exit and SIGTERM end the resident and remove its socket"
+[ "$failures" != "$before" ] || echo "ok: Exit and SIGTERM end the resident and remove its socket; a tray host that starts later gets the icon"
 
 [ "$failures" = 0 ] || { echo "--- trace" >&2; cat "$work/trace" >&2; exit 1; }
 echo "resident_e2e: every case passed"
