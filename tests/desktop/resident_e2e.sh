@@ -46,19 +46,23 @@ wait_line() {
 }
 lines() { wc -l < "$1"; }
 
-# A test program (gtk or qt): its commands on a pipe (fd 3 or 5), its lines in a file.
-declare -A fd=([gtk]=3 [qt]=5) window=()
+# A test program: its commands on a pipe (fd 3, 5 or 6), its lines in a file. "gtk" and
+# "qt" offer their text over AT-SPI; "plain" is the GTK program without it.
+#   start_target NAME [ENV-ARGUMENT]...
+declare -A fd=([gtk]=3 [qt]=5 [plain]=6) program=([gtk]=gtk [qt]=qt [plain]=gtk) window=() pid_of=()
 start_target() {
   local name=$1
+  shift
   mkfifo "$work/$name.in"
-  "$build/${name}_target" < "$work/$name.in" > "$work/$name.out" 2>"$work/$name.err" &
+  env "$@" "$build/${program[$name]}_target" < "$work/$name.in" > "$work/$name.out" 2>"$work/$name.err" &
   pids+=($!)
+  pid_of[$name]=$!
   eval "exec ${fd[$name]}>\"\$work/\$name.in\""
 }
 ready_target() {
   local name=$1
-  wait_line "$work/$name.out" 0 '^READY' >/dev/null || { cat "$work/$name.err" >&2; echo "$name_target did not start" >&2; exit 1; }
-  window[$name]=$(xdotool search --sync --name "^lexivo $name target\$" | head -n1)
+  wait_line "$work/$name.out" 0 '^READY' >/dev/null || { cat "$work/$name.err" >&2; echo "$name target did not start" >&2; exit 1; }
+  window[$name]=$(xdotool search --sync --all --pid "${pid_of[$name]}" --name "^lexivo ${program[$name]} target\$" | head -n1)
 }
 # Sends a command to the program in use and waits for its answer, which it prints.
 target=gtk
@@ -198,6 +202,47 @@ second=0
 timeout 10 "$build/lexivo-gui" --resident --startup 2>"$work/second.err" || second=$?
 [ "$second" = 0 ] || fail "a second start at login ended with $second: $(cat "$work/second.err")"
 [ ! -s "$work/second.err" ] || fail "a second start at login was not silent: $(cat "$work/second.err")"
+
+# A GTK program without accessible text (no AT-SPI bridge). A selection made in it is
+# PRIMARY, which the hot key reads. PRIMARY that has not changed since the last lookup is
+# no longer the user's selection: the hot key on the same selection again copies it,
+# while another program owns the user's clipboard with text, HTML and an image, and the
+# clipboard holds the same bytes afterwards.
+before=$failures
+printf 'the user\047s own text, caf\303\251\n' > "$work/clip.text"
+printf '<p>the user\047s <b>own</b> page</p>' > "$work/clip.html"
+{
+  printf '\211PNG\r\n\032\n'
+  # Every byte value, four times over.
+  printf -v bytes '\\0%03o' $(seq 0 255)
+  for _ in 1 2 3 4; do printf '%b' "$bytes"; done
+} > "$work/clip.png"
+mkfifo "$work/clipboard.in"
+"$build/selection_owner" own CLIPBOARD "text/plain=$work/clip.text" "text/html=$work/clip.html" \
+  "image/png=$work/clip.png" < "$work/clipboard.in" > "$work/clipboard.out" &
+pids+=($!)
+exec 7>"$work/clipboard.in"
+wait_line "$work/clipboard.out" 0 '^OWNED' >/dev/null || fail "the user's clipboard could not be owned"
+start_target plain -u GTK_MODULES NO_AT_BRIDGE=1
+ready_target plain
+target=plain
+check "GTK without AT-SPI: hot key on a selection" "command_target 'select entry 17 21'" \
+  "xdotool key ctrl+alt+w" five "PRIMARY"
+check "GTK without AT-SPI: hot key on the same selection again" "true" "xdotool key ctrl+alt+w" five "Clipboard"
+for kind in text html png; do
+  case $kind in text) mime=text/plain ;; html) mime=text/html ;; png) mime=image/png ;; esac
+  # The clipboard is given back as the capture ends; its new owner may answer a moment later.
+  for _ in $(seq 20); do
+    "$build/selection_owner" read CLIPBOARD "$mime" > "$work/back.$kind" 2>/dev/null &&
+      cmp -s "$work/back.$kind" "$work/clip.$kind" && break
+    sleep 0.1
+  done
+  cmp -s "$work/back.$kind" "$work/clip.$kind" ||
+    fail "the clipboard's $mime is not the user's afterwards ($(wc -c < "$work/back.$kind") bytes, $(wc -c < "$work/clip.$kind") before)"
+done
+exec 6>&- 7>&-
+target=gtk
+[ "$failures" != "$before" ] || echo "ok: the user's clipboard (text/plain, text/html, image/png) is the same after the copy"
 
 # The tray menu, as the panel drives it (com.canonical.dbusmenu): the id of an item.
 menu_id() {
