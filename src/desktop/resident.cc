@@ -166,6 +166,7 @@ bool TLxResident::TState::StartCapture(TCaptureRequest request, std::string trig
   const auto margin = std::min<TClock::duration>(std::chrono::milliseconds(100), Opt.CaptureDeadline / 10);
   request.Deadline = deadline - margin;
   if (LastTriggerTime != 0) request.PrimarySince = LastTriggerTime;
+  request.UseAccessibility = !Opt.Settings.DisableCOM;
 
   CaptureOpen = true;
   const uint64_t id = ++CaptureId;
@@ -331,6 +332,14 @@ bool TLxResident::ChangeTriggers(int32_t hot_key, int32_t mouse_trigger) {
     state_->View.StateChanged();
   }
   return true;
+}
+
+bool TLxResident::DirectLinks() const { return !state_->Opt.Settings.DisableCOM; }
+
+void TLxResident::SetDirectLinks(bool enabled) {
+  state_->Opt.Settings.DisableCOM = !enabled;
+  state_->View.SaveSettings(state_->Opt.Settings);
+  state_->View.StateChanged();
 }
 
 const TResidentSettings& TLxResident::Settings() const { return state_->Opt.Settings; }

@@ -104,6 +104,11 @@ class TLxResident {
   // The menu's "Disable hot keys" / "Enable hot keys".
   bool HotKeysEnabled() const;
   void SetHotKeysEnabled(bool enabled);
+  // The menu's "Disable direct program links" / "Enable direct program links": whether
+  // captures read the other program's text through the accessibility interface ("Disable
+  // COM" stored as the opposite). Switching stores the settings.
+  bool DirectLinks() const;
+  void SetDirectLinks(bool enabled);
   // The hot-key dialog's OK: stores the new triggers and registers them. Refuses (false)
   // a hot key UsableHotKey refuses or a plain left or right click.
   bool ChangeTriggers(int32_t hot_key, int32_t mouse_trigger);

@@ -371,6 +371,30 @@ TEST_F(ResidentTest, MouseTriggerReadsThePointAndNeverCopies) {
   EXPECT_EQ(view.Shown[1].Method, "AT-SPI");
 }
 
+TEST_F(ResidentTest, WithoutDirectProgramLinksTheTextIsNeverAskedFor) {
+  capture.PointAnswer = TFakeTextCapture::Word(u"fox", u"brown fox jumps", 6);
+  keys.Selected = "dog";
+  Resident();
+  resident->SetDirectLinks(false);
+  EXPECT_FALSE(resident->DirectLinks());
+  ASSERT_FALSE(view.Saved.empty());
+  EXPECT_TRUE(view.Saved.back().DisableCOM);
+
+  ASSERT_TRUE(PressHotKey());
+  ASSERT_TRUE(PumpUntilShown());
+  ASSERT_TRUE(ClickMouse({10, 20}));
+  ASSERT_TRUE(PumpUntilShown(2));
+  EXPECT_TRUE(capture.Calls.empty());
+  EXPECT_EQ(view.Shown[0].Method, "Clipboard");
+  EXPECT_EQ(view.Shown[0].LexivoShowWord, u"dog");
+  EXPECT_EQ(view.Shown[1].LexivoShowWord, u"");  // the mouse never copies
+
+  resident->SetDirectLinks(true);
+  ASSERT_TRUE(ClickMouse({10, 20}));
+  ASSERT_TRUE(PumpUntilShown(3));
+  EXPECT_EQ(view.Shown[2].LexivoShowWord, u"fox");
+}
+
 TEST_F(ResidentTest, OwnWindowIsNeverCapturedFrom) {
   windows.Active = 0x200;
   Resident();

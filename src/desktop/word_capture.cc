@@ -84,7 +84,7 @@ TCaptureResult TWordCapture::Run(const TCaptureRequest& request) {
 
 bool TWordCapture::FromAccessibility(const TCaptureRequest& request, const TDesktopWindow& source,
                                      TStartLookupData& data) {
-  if (Remaining(request.Deadline).count() == 0) return false;
+  if (!request.UseAccessibility || Remaining(request.Deadline).count() == 0) return false;
   const std::optional<TCapturedText> text =
       request.Keyboard ? capture_.Focused(source.Pid, request.Deadline)
                        : capture_.AtPoint(source.Pid, request.Point.X, request.Point.Y, request.Deadline);

@@ -41,6 +41,9 @@ struct TCaptureRequest {
   // The X time of the previous capture: PRIMARY counts only when it changed after this.
   uint32_t PrimarySince = 0;
   bool WebLookup = false;
+  // The accessibility step is on (the tray's "direct program links"); off, the capture
+  // uses the selections and the copy only.
+  bool UseAccessibility = true;
   TDeadline Deadline;
 };
 

@@ -252,13 +252,12 @@ int RunResident(const TResidentStart& start) {
   auto resident = std::make_unique<TLxResident>(platform, view, options);
 
   QPointer<THotKeyDialog> dialog;
-  bool direct_links = !options.Settings.DisableCOM;
   TResidentTray::TActions actions;
   actions.ShowOrCapture = [&resident](bool web) { resident->ShowOrCapture(web); };
   actions.State = [&] {
     TTrayState state;
     state.HotKeysEnabled = resident->HotKeysEnabled();
-    state.DirectLinksEnabled = direct_links;
+    state.DirectLinksEnabled = resident->DirectLinks();
     state.Balloon = resident->BalloonText();
     return state;
   };
@@ -288,16 +287,8 @@ int RunResident(const TResidentStart& start) {
         resident->SetHotKeysEnabled(!resident->HotKeysEnabled());
         return;
       case TTrayCommand::DirectLinks:
-      {
-        // Stored for the capture to read ("Disable COM"); the resident's logic does not
-        // switch the accessibility capture off yet.
-        direct_links = !direct_links;
-        TResidentSettings stored = resident->Settings();
-        stored.DisableCOM = !direct_links;
-        view.SaveSettings(stored);
-        view.StateChanged();
+        resident->SetDirectLinks(!resident->DirectLinks());
         return;
-      }
       case TTrayCommand::Help: {
         for (const QString& file : HelpCandidates(QString())) {
           if (!QFileInfo(file).isFile()) continue;
