@@ -46,10 +46,10 @@ wait_line() {
 }
 lines() { wc -l < "$1"; }
 
-# A test program: its commands on a pipe (fd 3, 5 or 6), its lines in a file. "gtk" and
-# "qt" offer their text over AT-SPI; "plain" is the GTK program without it.
+# A test program: its commands on a pipe (fd 3, 5, 6 or 9), its lines in a file. "gtk" and
+# "qt" offer their text over AT-SPI; "plain" and "plainqt" are the same programs without it.
 #   start_target NAME [ENV-ARGUMENT]...
-declare -A fd=([gtk]=3 [qt]=5 [plain]=6) program=([gtk]=gtk [qt]=qt [plain]=gtk) window=() pid_of=()
+declare -A fd=([gtk]=3 [qt]=5 [plain]=6 [plainqt]=9) program=([gtk]=gtk [qt]=qt [plain]=gtk [plainqt]=qt) window=() pid_of=()
 start_target() {
   local name=$1
   shift
@@ -229,20 +229,46 @@ target=plain
 check "GTK without AT-SPI: hot key on a selection" "command_target 'select entry 17 21'" \
   "xdotool key ctrl+alt+w" five "PRIMARY"
 check "GTK without AT-SPI: hot key on the same selection again" "true" "xdotool key ctrl+alt+w" five "Clipboard"
-for kind in text html png; do
-  case $kind in text) mime=text/plain ;; html) mime=text/html ;; png) mime=image/png ;; esac
-  # The clipboard is given back as the capture ends; its new owner may answer a moment later.
-  for _ in $(seq 20); do
-    "$build/selection_owner" read CLIPBOARD "$mime" > "$work/back.$kind" 2>/dev/null &&
-      cmp -s "$work/back.$kind" "$work/clip.$kind" && break
-    sleep 0.1
+# The user's clipboard holds the same bytes as before the copy.
+expect_users_clipboard() {
+  local name=$1 kind mime
+  for kind in text html png; do
+    case $kind in text) mime=text/plain ;; html) mime=text/html ;; png) mime=image/png ;; esac
+    # The clipboard is given back as the capture ends; its new owner may answer a moment later.
+    for _ in $(seq 20); do
+      "$build/selection_owner" read CLIPBOARD "$mime" > "$work/back.$kind" 2>/dev/null &&
+        cmp -s "$work/back.$kind" "$work/clip.$kind" && break
+      sleep 0.1
+    done
+    cmp -s "$work/back.$kind" "$work/clip.$kind" ||
+      fail "$name: the clipboard's $mime is not the user's afterwards ($(wc -c < "$work/back.$kind") bytes, $(wc -c < "$work/clip.$kind") before)"
   done
-  cmp -s "$work/back.$kind" "$work/clip.$kind" ||
-    fail "the clipboard's $mime is not the user's afterwards ($(wc -c < "$work/back.$kind") bytes, $(wc -c < "$work/clip.$kind") before)"
-done
-exec 6>&- 7>&-
-target=gtk
+}
+expect_users_clipboard "a copy from GTK"
+exec 6>&-
 [ "$failures" != "$before" ] || echo "ok: the user's clipboard (text/plain, text/html, image/png) is the same after the copy"
+
+# A Qt program without accessible text keeps its selection when another program takes
+# PRIMARY: PRIMARY is not the source's, and the hot key copies the selection.
+before=$failures
+start_target plainqt -u QT_LINUX_ACCESSIBILITY_ALWAYS_ON
+ready_target plainqt
+# Another word, which a capture that believed PRIMARY would find.
+take_primary() {
+  printf 'seven' > "$work/primary.text"
+  mkfifo "$work/primary.in"
+  "$build/selection_owner" own PRIMARY "UTF8_STRING=$work/primary.text" < "$work/primary.in" > "$work/primary.out" &
+  pids+=($!)
+  exec 8>"$work/primary.in"
+  wait_line "$work/primary.out" 0 '^OWNED' >/dev/null || fail "PRIMARY could not be taken"
+}
+target=plainqt
+check "Qt without AT-SPI, PRIMARY another program's: hot key copies the selection" \
+  "command_target 'select entry 17 21'; take_primary" "xdotool key ctrl+alt+w" five "Clipboard"
+expect_users_clipboard "a copy from Qt"
+exec 7>&- 8>&- 9>&-
+target=gtk
+[ "$failures" != "$before" ] || echo "ok: the user's clipboard is the same after a copy while PRIMARY is another program's"
 
 # The tray menu, as the panel drives it (com.canonical.dbusmenu): the id of an item.
 menu_id() {
