@@ -23,6 +23,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "util/file_io.h"
+
 namespace lexivo {
 
 namespace {
@@ -41,24 +43,6 @@ constexpr std::chrono::milliseconds kRestartStep{50};
 std::runtime_error SystemError(const std::string& what) {
   return std::runtime_error(what + ": " + std::strerror(errno));
 }
-
-// Closes a descriptor when it goes out of scope.
-class TFd {
- public:
-  explicit TFd(int fd = -1) : fd_(fd) {}
-  ~TFd() { Reset(); }
-  TFd(const TFd&) = delete;
-  TFd& operator=(const TFd&) = delete;
-  int Get() const { return fd_; }
-  int Release() { return std::exchange(fd_, -1); }
-  void Reset(int fd = -1) {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = fd;
-  }
-
- private:
-  int fd_;
-};
 
 bool MakeAddress(const std::string& path, sockaddr_un& address) {
   std::memset(&address, 0, sizeof address);
@@ -247,15 +231,15 @@ struct TResidentListener::TState {
 };
 
 TResidentListener::TResidentListener(int socket_fd, std::string path) : state_(std::make_unique<TState>()) {
-  state_->Listen.Reset(socket_fd);
+  state_->Listen = TFd(socket_fd);
   state_->Path = std::move(path);
   struct stat info {};
   if (::stat(state_->Path.c_str(), &info) == 0) {
     state_->Device = info.st_dev;
     state_->Inode = info.st_ino;
   }
-  state_->Poll.Reset(::epoll_create1(EPOLL_CLOEXEC));
-  state_->Timer.Reset(::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC));
+  state_->Poll = TFd(::epoll_create1(EPOLL_CLOEXEC));
+  state_->Timer = TFd(::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC));
   if (state_->Poll.Get() < 0 || state_->Timer.Get() < 0) throw SystemError("cannot watch the resident's socket");
   state_->Watch(state_->Listen.Get());
   state_->Watch(state_->Timer.Get());
@@ -297,7 +281,7 @@ void TResidentListener::Close() {
     struct stat info {};
     if (::lstat(state_->Path.c_str(), &info) == 0 && info.st_dev == state_->Device && info.st_ino == state_->Inode)
       ::unlink(state_->Path.c_str());
-    state_->Listen.Reset();
+    state_->Listen = TFd();
   }
   std::vector<int> open;
   for (const auto& [fd, connection] : state_->Open) open.push_back(fd);
