@@ -24,6 +24,9 @@ std::string Utf16ToUtf8(std::u16string_view utf16);
 // the code page cannot hold.
 std::u16string Cp1252ToUtf16(std::string_view bytes);
 std::string Utf16ToCp1252(std::u16string_view text, char replacement = '?');
+// Latin-1 (ISO 8859-1, as X11's STRING properties and selections are) to UTF-8: every
+// byte is the code point of the same value.
+std::string Latin1ToUtf8(std::string_view bytes);
 // True when every character of `text` has a Windows-1252 byte.
 bool FitsCp1252(std::u16string_view text);
 

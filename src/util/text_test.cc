@@ -85,6 +85,17 @@ TEST(Cp1252Test, EveryByteRoundTrips) {
   EXPECT_EQ(Utf16ToCp1252(text), bytes);
 }
 
+TEST(Latin1Test, EveryByteIsTheCodePointOfItsValue) {
+  std::string bytes;
+  std::u16string expected;
+  for (int b = 0; b < 256; ++b) {
+    bytes.push_back(static_cast<char>(b));
+    expected.push_back(static_cast<char16_t>(b));
+  }
+  EXPECT_EQ(Utf8ToUtf16(Latin1ToUtf8(bytes)), expected);
+  EXPECT_EQ(Latin1ToUtf8("caf\xE9"), "caf\xC3\xA9");
+}
+
 TEST(Cp1252Test, CharactersOutsideTheCodePageAreReplaced) {
   struct Case {
     const char* name;

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <thread>
 
+#include "util/text.h"
+
 namespace lexivo {
 namespace {
 
@@ -16,20 +18,6 @@ void SplitClass(const std::string& data, std::string& instance, std::string& kla
   size_t start = end + 1;
   size_t stop = data.find('\0', start);
   klass = data.substr(start, stop == std::string::npos ? std::string::npos : stop - start);
-}
-
-// Latin-1 (a STRING property) to UTF-8.
-std::string Latin1ToUtf8(std::string_view text) {
-  std::string out;
-  for (unsigned char c : text) {
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "platform/linux/xcb_connection.h"
+#include "util/text.h"
 
 namespace lexivo {
 namespace {
@@ -46,19 +47,6 @@ struct TTransfer {
   size_t Offset = 0;
   TClock::time_point Last;
 };
-
-std::string Latin1ToUtf8(std::string_view text) {
-  std::string out;
-  for (unsigned char c : text) {
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
-}
 
 // UTF-8 to Latin-1 for STRING; characters outside Latin-1 become '?'.
 std::string Utf8ToLatin1(std::string_view text) {
