@@ -13,6 +13,7 @@ engine="$lexical morph engine"
 window="$engine platform suggest window"
 declare -A may=(
   [src/util]="util"                [src/lexical]="$lexical"           [src/morph]="$lexical morph"
+  [src/dict]="util dict"
   [src/engine]="$engine"           [src/suggest]="$engine platform suggest"
   [src/window]="$window"           [src/desktop]="$window desktop"    [src/api]="$window api"            [src/builder]="$engine suggest builder platform/linux"
   [src/platform]="$lexical"        [src/platform/linux]="$lexical platform platform/linux"
