@@ -61,7 +61,7 @@ TEST_F(DictSessionTest, StarDefinesInEveryDatabaseAndBangInTheFirstThatHasTheWor
   EXPECT_EQ(Say("DEFINE * dog").substr(0, 4), "420 ");
   EXPECT_EQ(Say("DEFINE ! cat"),
             "150 1 definitions retrieved\r\n151 \"cat\" pets \"Pets \\\"and\\\" more\"\r\nanother pet\r\n.\r\n250 ok\r\n");
-  EXPECT_EQ(Say("DEFINE ! dog").substr(0, 55), "150 1 definitions retrieved\r\n151 \"dog\" en \"English wor");
+  EXPECT_TRUE(Say("DEFINE ! dog").starts_with("150 1 definitions retrieved\r\n151 \"dog\" en \"English words\"\r\n"));
 }
 
 TEST_F(DictSessionTest, LongTextLinesAreCutToFitTheProtocol) {
