@@ -30,8 +30,15 @@ constexpr double kSoundsAlikeShare = 0.4;
 constexpr double kSameSoundsBase = 0.3;
 constexpr double kSameSoundsShare = 0.3;
 // What a word's rarity adds, by commonness level (0: in no list, then the commonest
-// first): at equal distance the common word a writer meets daily comes first.
-constexpr double kRarity[kLevelCount + 1] = {1.2, 0.0, 0.05, 0.15, 0.2, 0.3, 0.35, 0.45, 0.6, 0.7, 0.8};
+// first). Each list size is a step down in how often a writer meets the word, and
+// two or three steps outweigh a slip ("building", not "balding", for "bilding"); a
+// word in no list is the rarest.
+constexpr double kRarity[kLevelCount + 1] = {2.0, 0.0, 0.2, 0.4, 0.6, 0.8, 1.0, 1.2, 1.4, 1.6, 1.8};
+// Where commonness is known it does part of the work the spelling signs do without it:
+// a catalogued confusion or an equal simplified spelling that gives a rare word
+// ("gourd" for "gaurd") should not outrank a common word one slip away ("guard").
+constexpr double kRuleBonus = 0.5, kRuleBonusWithLevels = 0.3;
+constexpr double kSameSpellingKey = 0.8, kSameSpellingKeyWithLevels = 0.6;
 
 bool IsVowel(char16_t c) { return c == u'a' || c == u'e' || c == u'i' || c == u'o' || c == u'u' || c == u'y'; }
 
@@ -83,7 +90,7 @@ double CorrectionCost(std::u16string_view typed, const TCorrectionCandidate& c) 
   if (!typed_key.empty()) {
     // The simplified spelling keeps the vowels, so it is the stronger sign.
     if (SpellingKey(typed_key) == SpellingKey(candidate_key))
-      cost -= 0.8;
+      cost -= c.Levels ? kSameSpellingKeyWithLevels : kSameSpellingKey;
     // The sounds-like code ignores the vowels; where the database can tell which words
     // sound alike (c.Levels: it has the word-sounds table), that finer sign stands in.
     else if (!c.Levels && MetaphoneCode(typed_key) == MetaphoneCode(candidate_key))
@@ -100,7 +107,7 @@ double CorrectionCost(std::u16string_view typed, const TCorrectionCandidate& c) 
     cost += kRarity[c.Level >= 0 && c.Level <= kLevelCount ? c.Level : 0];
   else if (c.Usage & BaseVocabUsage)
     cost -= 0.3;
-  if (c.FromRules) cost -= 0.5;
+  if (c.FromRules) cost -= c.Levels ? kRuleBonusWithLevels : kRuleBonus;
   auto is_upper = [](char16_t c) { return c >= u'A' && c <= u'Z'; };
   if (!candidate.empty() && is_upper(candidate[0]) && !typed.empty() && !is_upper(typed[0])) cost += 0.8;
   auto is_phrase = [](std::u16string_view s) { return s.find_first_of(u" -") != std::u16string_view::npos; };
