@@ -39,6 +39,10 @@ constexpr double kRarity[kLevelCount + 1] = {2.0, 0.0, 0.2, 0.4, 0.6, 0.8, 1.0, 
 // ("gourd" for "gaurd") should not outrank a common word one slip away ("guard").
 constexpr double kRuleBonus = 0.5, kRuleBonusWithLevels = 0.3;
 constexpr double kSameSpellingKey = 0.8, kSameSpellingKeyWithLevels = 0.6;
+// A letter left out is the commonest slip of all, commoner than one put in: "follw"
+// is "follow" more often than "flow". Like the weights above, only where commonness is
+// known: a file without it keeps the ranking it always had.
+constexpr double kLeftOutWithLevels = 0.7;
 
 bool IsVowel(char16_t c) { return c == u'a' || c == u'e' || c == u'i' || c == u'o' || c == u'u' || c == u'y'; }
 
@@ -60,21 +64,21 @@ double IndelCost(std::u16string_view s, size_t i) {
   return kEdit;
 }
 
-}  // namespace
-
-double SpellingDistance(std::u16string_view typed, std::u16string_view candidate) {
+// The weighted distance; a letter of the candidate that the typed word lacks costs
+// `left_out` of what it would cost the other way round.
+double WeightedDistance(std::u16string_view typed, std::u16string_view candidate, double left_out) {
   const std::u16string a = LowerCase(typed), b = LowerCase(candidate);
   const size_t n = a.size(), m = b.size();
   // d[i][j]: cost of turning a[0..i) into b[0..j) (optimal string alignment).
   std::vector<double> d((n + 1) * (m + 1));
   auto at = [&](size_t i, size_t j) -> double& { return d[i * (m + 1) + j]; };
   for (size_t i = 1; i <= n; ++i) at(i, 0) = at(i - 1, 0) + IndelCost(a, i - 1);
-  for (size_t j = 1; j <= m; ++j) at(0, j) = at(0, j - 1) + IndelCost(b, j - 1);
+  for (size_t j = 1; j <= m; ++j) at(0, j) = at(0, j - 1) + left_out * IndelCost(b, j - 1);
   for (size_t i = 1; i <= n; ++i) {
     for (size_t j = 1; j <= m; ++j) {
       double best = at(i - 1, j - 1) + SubstitutionCost(a[i - 1], b[j - 1]);
       best = std::min(best, at(i - 1, j) + IndelCost(a, i - 1));
-      best = std::min(best, at(i, j - 1) + IndelCost(b, j - 1));
+      best = std::min(best, at(i, j - 1) + left_out * IndelCost(b, j - 1));
       if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1] && a[i - 1] != a[i - 2])
         best = std::min(best, at(i - 2, j - 2) + (IsVowel(a[i - 1]) && IsVowel(a[i - 2]) ? kVowelSwap : kSwap));
       at(i, j) = best;
@@ -83,9 +87,15 @@ double SpellingDistance(std::u16string_view typed, std::u16string_view candidate
   return at(n, m);
 }
 
+}  // namespace
+
+double SpellingDistance(std::u16string_view typed, std::u16string_view candidate) {
+  return WeightedDistance(typed, candidate, 1.0);
+}
+
 double CorrectionCost(std::u16string_view typed, const TCorrectionCandidate& c) {
   const std::u16string& candidate = c.Word;
-  double cost = SpellingDistance(typed, candidate);
+  double cost = WeightedDistance(typed, candidate, c.Levels ? kLeftOutWithLevels : 1.0);
   const std::u16string typed_key = MakeIndexKey(typed), candidate_key = MakeIndexKey(candidate);
   if (!typed_key.empty()) {
     // The simplified spelling keeps the vowels, so it is the stronger sign.

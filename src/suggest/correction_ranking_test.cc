@@ -66,6 +66,8 @@ TEST(CorrectionRanking, CommonnessAndSoundsWhereTheDatabaseKnowsThem) {
       // A catalogued confusion that gives a rarer word yields to a common word one slip away.
       {u"gaurd", {word(u"gourd", 3, true, true), word(u"guard", 1, true)}, u"guard"},
       {u"bilding", {word(u"balding", 3, true, true), word(u"building", 1, true)}, u"building"},
+      // A letter left out is likelier than one put in.
+      {u"progess", {word(u"process", 1, false), word(u"progress", 1, false)}, u"progress"},
   };
   for (Case& c : cases) {
     RankCorrections(c.typed, c.candidates);
