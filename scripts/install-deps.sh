@@ -9,7 +9,7 @@
 #   test   the tests: GoogleTest, Qt WebEngine (the HTML view), Xvfb, xdotool and a
 #          window manager (openbox) for the window's tests on an X desktop, a private
 #          session bus (dbus, gdbus to click the tray icon as a panel does) and GTK 3 for
-#          the programs the capture tests read from
+#          the programs the capture tests read from; appstream (checks the metainfo)
 #   fuzz   clang with libFuzzer
 #   bench  Google Benchmark and the peers the benchmarks compare with (wn, timed with GNU
 #          time; hunspell and aspell with their US English dictionaries)
@@ -51,6 +51,7 @@ gui=(
   qt6-multimedia-dev
 )
 test=(
+  appstream
   dbus
   dbus-daemon
   dbus-x11
