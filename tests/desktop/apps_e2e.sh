@@ -122,11 +122,37 @@ where() {
   at=$("$build/text_point" "$@") || { fail "\"$2\" is not on the screen of process $1"; echo "0 0"; return; }
   echo "${at#POINT }"
 }
-window_of() { timeout 60 xdotool search --sync --all --pid "$1" --name "$2" | head -n1; }
+# The window of process PID named NAME, waiting up to 60 s. A search that meets a window
+# as it goes (xdotool then fails with BadWindow) is made again.
+window_of() {
+  local id
+  for _ in $(seq 300); do
+    id=$(xdotool search --all --pid "$1" --name "$2" 2>/dev/null | head -n1) || true
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.2
+  done
+  echo "no window \"$2\" of process $1" >&2
+  return 1
+}
 hot_key="xdotool keydown ctrl+alt+w; sleep 0.1; xdotool keyup ctrl+alt+w"
 right_click() { echo "xdotool mousemove --sync $1 $2 keydown ctrl click 3 keyup ctrl"; }
 click() { echo "xdotool mousemove --sync $1 $2 click 1"; }
 double_click() { echo "xdotool mousemove --sync $1 $2 click --repeat 2 --delay 60 1"; }
+
+# --- Firefox: a paragraph and a text area over AT-SPI
+browser_window=$(window_of "$firefox" 'lexivo page')
+read -r qx qy < <(where "$firefox" quartz)
+read -r wx wy < <(where "$firefox" wizards)
+read -r ox oy < <(where "$firefox" boxing)
+read -r jx jy < <(where "$firefox" jump)
+check "Firefox: Ctrl+right click on a word of a paragraph" "$browser_window" true "$(right_click "$qx" "$qy")" \
+  quartz "AT-SPI" "Sphinx of black " " judge"
+check "Firefox: hot key at the caret in a text area" "$browser_window" "$(click "$ox" "$oy")" "$hot_key" \
+  boxing "AT-SPI caret" "The five " " wizards"
+check "Firefox: hot key on a selection in a text area" "$browser_window" "$(double_click "$wx" "$wy")" "$hot_key" \
+  wizards "AT-SPI"
+check "Firefox: Ctrl+right click on a word of a text area" "$browser_window" true "$(right_click "$jx" "$jy")" \
+  jump "AT-SPI" "boxing wizards " " quickly"
 
 # --- mousepad: GTK 3 text over AT-SPI
 editor=$(window_of "$mousepad" 'doc.txt')
@@ -154,21 +180,6 @@ sleep 0.5
 kill -0 "$xterm" 2>/dev/null || fail "xterm ended: a key interrupted its program"
 [ ! -s "$work/xterm.keys" ] || fail "keys were typed into xterm: $(od -c "$work/xterm.keys" | head -n 3)"
 [ "$failures" != 0 ] || echo "ok: xterm got no keys"
-
-# --- Firefox: a paragraph and a text area over AT-SPI
-browser_window=$(window_of "$firefox" 'lexivo page')
-read -r qx qy < <(where "$firefox" quartz)
-read -r wx wy < <(where "$firefox" wizards)
-read -r ox oy < <(where "$firefox" boxing)
-read -r jx jy < <(where "$firefox" jump)
-check "Firefox: Ctrl+right click on a word of a paragraph" "$browser_window" true "$(right_click "$qx" "$qy")" \
-  quartz "AT-SPI" "Sphinx of black " " judge"
-check "Firefox: hot key at the caret in a text area" "$browser_window" "$(click "$ox" "$oy")" "$hot_key" \
-  boxing "AT-SPI caret" "The five " " wizards"
-check "Firefox: hot key on a selection in a text area" "$browser_window" "$(double_click "$wx" "$wy")" "$hot_key" \
-  wizards "AT-SPI"
-check "Firefox: Ctrl+right click on a word of a text area" "$browser_window" true "$(right_click "$jx" "$jy")" \
-  jump "AT-SPI" "boxing wizards " " quickly"
 
 # --- web addresses and the web lookup
 read -r ux uy < <(where "$mousepad" example)

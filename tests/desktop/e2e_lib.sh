@@ -36,9 +36,13 @@ start_resident() {
   pids+=("$resident")
   wait_line "$trace" 0 '"event": ?"ready"' >/dev/null || { cat "$trace" >&2; echo "the resident did not start" >&2; exit 1; }
   if grep -aq '"event": \?"question"' "$trace"; then
-    box=$(xdotool search --sync --onlyvisible --name '^Lexivo$' | head -n1)
-    xdotool windowactivate --sync "$box" key "$answer"
-    wait_line "$trace" 0 '"answer"' >/dev/null || fail "the accessibility question was not answered"
+    # The key goes again when the box had not taken the focus yet (a busy machine).
+    for _ in 1 2 3 4 5; do
+      box=$(xdotool search --onlyvisible --name '^Lexivo$' 2>/dev/null | head -n1) || true
+      [ -n "$box" ] && { xdotool windowactivate --sync "$box" key "$answer" 2>/dev/null || true; }
+      E2E_WAIT=20 wait_line "$trace" 0 '"answer"' >/dev/null && break
+    done
+    grep -aq '"answer"' "$trace" || fail "the accessibility question was not answered"
   fi
 }
 stop_resident() {
