@@ -11,6 +11,8 @@
 #          session bus (dbus, gdbus to click the tray icon as a panel does) and GTK 3 for
 #          the programs the capture tests read from; appstream (checks the metainfo), the
 #          dict client (against lexivo serve)
+#   desktop  the programs the desktop-lookup resident's end-to-end test looks words up
+#          in: an editor (mousepad), a terminal (xterm) and a browser (Firefox ESR)
 #   fuzz   clang with libFuzzer
 #   bench  Google Benchmark and the peers the benchmarks compare with (wn, timed with GNU
 #          time; hunspell and aspell with their US English dictionaries)
@@ -70,6 +72,11 @@ test=(
   xdotool
   xvfb
 )
+desktop=(
+  firefox-esr
+  mousepad
+  xterm
+)
 fuzz=(
   clang
   libclang-rt-14-dev
@@ -85,12 +92,12 @@ bench=(
 )
 
 profiles=("$@")
-[ ${#profiles[@]} -gt 0 ] || profiles=(build gui test fuzz bench)
+[ ${#profiles[@]} -gt 0 ] || profiles=(build gui test desktop fuzz bench)
 packages=()
 for profile in "${profiles[@]}"; do
   case "$profile" in
-    build | gui | test | fuzz | bench) declare -n list="$profile"; packages+=("${list[@]}"); unset -n list ;;
-    *) echo "install-deps: unknown profile \"$profile\" (build, gui, test, fuzz, bench)" >&2; exit 2 ;;
+    build | gui | test | desktop | fuzz | bench) declare -n list="$profile"; packages+=("${list[@]}"); unset -n list ;;
+    *) echo "install-deps: unknown profile \"$profile\" (build, gui, test, desktop, fuzz, bench)" >&2; exit 2 ;;
   esac
 done
 
