@@ -83,9 +83,11 @@ class DictServerTest : public ::testing::Test {
     server_ = std::make_unique<TDictServer>(backends, options);
     thread_ = std::thread([this] { server_->Run(); });
   }
-  void TearDown() override {
+  void TearDown() override { StopServer(); }
+  void StopServer() {
     if (server_) server_->Stop();
     if (thread_.joinable()) thread_.join();
+    server_.reset();
   }
   uint16_t Port() const { return server_->Port(); }
 
@@ -223,6 +225,7 @@ TEST_F(DictServerTest, WorkersServeClientsAtOnceEachWithItsOwnDictionary) {
   }
   for (auto& t : clients) t.join();
   EXPECT_EQ(wrong, 0);
+  StopServer();  // before the second dictionary goes
 }
 
 TEST(DictServerListenTest, ListenAddressesAreAddressAndPort) {
