@@ -234,6 +234,10 @@ int RunResident(const TResidentStart& start) {
   TXcbDesktopWindows windows;
   TXcbSelections selections;
   TAtspiTextCapture capture;
+  // The helper starts now, not at the first capture: starting the accessibility library
+  // takes longer than a capture, and at login, with other programs starting, can take
+  // longer than the first capture's deadline.
+  capture.Prestart();
   std::unique_ptr<TKeySender> keys = TXTestKeySender::Open();
   if (!keys) keys = std::make_unique<TNoKeySender>();
   TResidentPlatform platform{
