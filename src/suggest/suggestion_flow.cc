@@ -32,11 +32,19 @@ size_t FirstBlank(std::u16string_view s) {
   return p == std::u16string_view::npos ? 0 : p + 1;
 }
 
-// The commoner of two levels; an inflected form is as common as its root at least.
-int CommonerLevel(int a, int b) {
-  if (a == kLevelUnknown) return b;
-  if (b == kLevelUnknown) return a;
-  return std::min(a, b);
+// Where the table lists the common inflected forms, a form it leaves out is no word a
+// writer meets daily, however common its root ("gos", of "go"): it counts as at most
+// this common (SCOWL size 40).
+constexpr int kUnlistedFormLevel = 4;
+
+// The level of a candidate whose own level is `own` and whose entry's headword (the
+// root of an inflected form, else the word itself) has level `root`.
+int CandidateLevel(const TWordSounds& sounds, int own, int root) {
+  if (own == kLevelUnknown && root != kLevelUnknown && sounds.FormsListed()) return std::max(root, kUnlistedFormLevel);
+  // Older tables list headwords only: a form is as common as its root at least.
+  if (own == kLevelUnknown) return root;
+  if (root == kLevelUnknown) return own;
+  return std::min(own, root);
 }
 
 // The word-sounds table and the words filed under `word`'s sound key. The table only
@@ -109,8 +117,8 @@ TNotFoundHelp TSuggestionFlow::NotFoundHelp(std::u16string_view word) {
     TCorrectionCandidate c{std::move(corrections[i]), lookup.LastUsage, i < FCorrections.RuleCorrections()};
     if (sounds) {
       c.Levels = true;
-      c.Level = CommonerLevel(sounds->Level(c.Word), lookup.LastTryWord.empty() ? kLevelUnknown
-                                                                                 : sounds->Level(lookup.LastTryWord));
+      c.Level = CandidateLevel(*sounds, sounds->Level(c.Word),
+                               lookup.LastTryWord.empty() ? kLevelUnknown : sounds->Level(lookup.LastTryWord));
       c.SoundsAlike = ContainsIgnoringCase(alike, c.Word);
     }
     ranked.push_back(std::move(c));

@@ -333,6 +333,9 @@ TEST_F(RealSuggestions, SpellingsByEarFindTheWordTheyMean) {
       // Common inflected forms are filed by sound as well.
       {u"happend", u"happened", 1},
       {u"wimin", u"women", 3},
+      // A form the lists leave out is no common word, however common its root (gos, go).
+      {u"gost", u"ghost", 1},
+      {u"refered", u"referred", 1},
       {u"nite", u"night", 3},  // note and net lie as close
       {u"thru", u"through", 3},  // three and throw too
   };
