@@ -32,6 +32,7 @@
 //   as cuter is of cute rather than cut).
 #include <algorithm>
 #include <filesystem>
+#include <initializer_list>
 #include <map>
 #include <set>
 #include <unordered_set>
@@ -287,17 +288,29 @@ class TMorpherListBuilder {
   }
 
   // verb.exc leaves out what WordNet's own morphology does not need: the verbs whose
-  // past is the base (spread, cast, bid) and doublings its rules do not undo (swanned).
-  // For a WordNet verb it does not list whose regular past SCOWL's common lists do not
-  // hold ("spreaded", "swaned"): when they hold the doubled past, the verb doubles;
+  // past is the base (spread, cast, bid) and doublings its rules do not undo (swanned);
+  // for set, put and cut it lists only the doubled "-ing" form. For a WordNet verb whose
+  // past it does not list and whose regular past SCOWL's common lists do not hold
+  // ("spreaded", "swaned", "seted"): when they hold the doubled past, the verb doubles;
   // otherwise, when it is a common word of one syllable ending in "t" or "d", or ends in
-  // such a verb (broadcast), its past and participle are the base.
+  // such a verb (broadcast, upset), its past and participle are the base.
   void AddVerbsWordNetLeavesOut(TExceptions& verbs) {
+    const auto no_past_listed = [&verbs](const std::u16string& v) {
+      const auto it = verbs.find(v);
+      return it == verbs.end() || std::all_of(it->second.begin(), it->second.end(),
+                                              [](const std::u16string& f) { return f.ends_with(u"ing"); });
+    };
+    // Adds to what verb.exc gives (the "-ing" form stays).
+    const auto add = [&verbs](const std::u16string& v, std::initializer_list<std::u16string> forms) {
+      std::vector<std::u16string>& listed = verbs[v];
+      for (const std::u16string& f : forms)
+        if (std::find(listed.begin(), listed.end(), f) == listed.end()) listed.push_back(f);
+    };
     std::set<std::u16string> candidates;
     for (const TBuildSynset& s : lex_.Synsets) {
       if (s.Pos != TWordType::Verb) continue;
       for (const TTaggedWord& w : s.Words)
-        if (PlainLowerWord(w.Word) && w.Word.size() >= 3 && !verbs.count(w.Word)) candidates.insert(w.Word);
+        if (PlainLowerWord(w.Word) && w.Word.size() >= 3 && no_past_listed(w.Word)) candidates.insert(w.Word);
     }
     std::unordered_set<std::u16string> wanted;
     for (const std::u16string& v : candidates) {
@@ -320,12 +333,12 @@ class TMorpherListBuilder {
       if (words.count(rules_.ChangeVerb(v, Past))) continue;
       const std::u16string doubled = v + v.back();
       if (words.count(doubled + u"ed")) {
-        verbs[v] = {doubled + u"ed", doubled + u"ing"};
+        add(v, {doubled + u"ed", doubled + u"ing"});
       } else if (v.back() == u't' || v.back() == u'd') {
         if (syllables(v) > 1) {
           longer.push_back(v);
         } else if (words.count(v)) {
-          verbs[v] = {v};
+          add(v, {v});
           invariant.insert(v);
         }
       }
@@ -333,7 +346,7 @@ class TMorpherListBuilder {
     for (const std::u16string& v : longer)
       for (size_t cut = 2; cut + 3 <= v.size(); ++cut)
         if (invariant.count(v.substr(cut))) {
-          verbs[v] = {v};
+          add(v, {v});
           break;
         }
   }

@@ -140,11 +140,15 @@ TEST_F(MorpherListsTest, VerbsWordNetLeavesOutAreInflectedAsSCOWLSpellsThem) {
   std::map<std::string, std::string> files = Sources();
   std::string verbs;
   int offset = 2000;
-  for (const char* v : {"spread", "cast", "broadcast", "swan", "hunt", "foxhunt", "concord", "walk", "bid"})
+  for (const char* v :
+       {"spread", "cast", "broadcast", "swan", "hunt", "foxhunt", "concord", "walk", "bid", "set", "upset"})
     verbs += "0000" + std::to_string(offset++) + " 29 v 01 " + v + " 0 000 01 + 02 00 | a verb\n";
   files["wn/data.verb"] = verbs;
+  // verb.exc gives set and upset their "-ing" form only.
+  files["wn/verb.exc"] += "setting set\nupsetting upset\n";
   // The regular pasts that are words; "spreaded" only in the rarest list.
-  files["scowl/english-words.10"] += "spread\ncast\nbroadcast\nhunt\nhunted\nwalk\nwalked\nconcord\nbid\n";
+  files["scowl/english-words.10"] +=
+      "spread\ncast\nbroadcast\nhunt\nhunted\nwalk\nwalked\nconcord\nbid\nset\nupset\n";
   files["scowl/english-words.50"] = "swanned\nswanning\n";
   files["scowl/english-words.95"] += "spreaded\nconcorded\n";
   Write(files);
@@ -165,6 +169,9 @@ TEST_F(MorpherListsTest, VerbsWordNetLeavesOutAreInflectedAsSCOWLSpellsThem) {
       {u"foxhunt", Past, u"foxhunted"},    // hunt is regular
       {u"concord", Past, u"concorded"},    // no evidence: the rules stand
       {u"walk", Past, u"walked"},
+      {u"set", Past, u"set"},              {u"set", PastParticiple, u"set"},
+      {u"set", Ing, u"setting"},           {u"upset", Past, u"upset"},
+      {u"upset", Ing, u"upsetting"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(U8(m.ChangeVerb(c.verb, c.form)), U8(c.want)) << U8(c.verb) << " " << static_cast<int>(c.form);
@@ -172,6 +179,8 @@ TEST_F(MorpherListsTest, VerbsWordNetLeavesOutAreInflectedAsSCOWLSpellsThem) {
   TDerivedForm form = Root;
   m.GetVerbRoot(u"swanned", roots, form, true);
   EXPECT_NE(std::find(roots.begin(), roots.end(), u"swan"), roots.end());
+  // The heading's irregular forms: "set (set, setting)", never "setted".
+  EXPECT_EQ(U8(m.GetIrregForms(u"set", TWordType::Verb)), "set, setting");
 }
 
 TEST_F(MorpherListsTest, NamesTheFaultySource) {
