@@ -35,6 +35,8 @@
 #include <initializer_list>
 #include <map>
 #include <set>
+#include <string>
+#include <string_view>
 #include <unordered_set>
 
 #include "builder/build_stages.h"
@@ -225,6 +227,8 @@ class TMorpherListBuilder {
     auto phrase_lines = Lines(
         phrase_verbs, [this](const std::u16string& b, const std::vector<std::u16string>& f) { return VerbLine(b, f); });
     verb_lines.merge(phrase_lines);
+    std::map<std::u16string, std::vector<std::u16string>> compound_lines = CompoundVerbLines();
+    verb_lines.merge(compound_lines);
     auto adj_lines =
         Lines(adjs, [this](const std::u16string& b, const std::vector<std::u16string>& f) { return AdjLine(b, f); });
 
@@ -536,6 +540,32 @@ class TMorpherListBuilder {
     for (size_t i = 2; i < thirds.size(); ++i) fields.push_back(thirds[i]);
     while (!fields.empty() && fields.back().empty()) fields.pop_back();
     return fields;
+  }
+
+  // A phrase verb inflects its first word (went around, took the air) unless that word is
+  // no verb: a noun or adjective before a verb (island hop, gold plate, deep freeze)
+  // inflects the verb, so "island hopped", not "islanded hop". The single verbs' lines
+  // must be in plain_ already. Particles (chicken out) keep the rule.
+  std::map<std::u16string, std::vector<std::u16string>> CompoundVerbLines() const {
+    static const std::set<std::u16string_view> kParticles = {
+        u"about", u"across", u"ahead", u"along", u"apart", u"around", u"aside", u"away", u"back", u"behind", u"by",
+        u"down", u"forth", u"in", u"off", u"on", u"out", u"over", u"through", u"together", u"under", u"up"};
+    std::set<std::u16string> verbs, others;
+    for (const TBuildSynset& s : lex_.Synsets)
+      for (const TTaggedWord& w : s.Words) (s.Pos == TWordType::Verb ? verbs : others).insert(w.Word);
+    std::map<std::u16string, std::vector<std::u16string>> lines;
+    for (const std::u16string& phrase : verbs) {
+      const size_t space = phrase.find(u' ');
+      if (space == std::u16string::npos || phrase.find_first_of(u" -", space + 1) != std::u16string::npos) continue;
+      const std::u16string head = phrase.substr(0, space), verb = phrase.substr(space + 1);
+      if (verbs.count(head) || !others.count(head) || !verbs.count(verb) || kParticles.count(verb)) continue;
+      const std::u16string prefix = head + u" ";
+      const std::u16string past = prefix + plain_.ChangeVerb(verb, Past);
+      const std::u16string part = prefix + plain_.ChangeVerb(verb, PastParticiple);
+      lines[phrase] = {past, part == past ? std::u16string() : part, prefix + plain_.ChangeVerb(verb, Ing),
+                       prefix + plain_.ChangeVerb(verb, ThirdPerson)};
+    }
+    return lines;
   }
 
   std::vector<std::u16string> AdjLine(const std::u16string& base, const std::vector<std::u16string>& forms) {
