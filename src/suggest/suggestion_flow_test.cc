@@ -280,8 +280,8 @@ TEST_F(RealSuggestions, IntendedWordAmongTheFirstThreeCorrections) {
   }
 }
 
-// Spellings by ear, over the dictionary named by LEXIVO_REAL_DB: the intended word
-// comes first, or at least among the first three where a common word lies as close.
+// Spellings by ear and slips, over the dictionary named by LEXIVO_REAL_DB: the intended
+// word comes first, or at least among the first three where a common word lies as close.
 TEST_F(RealSuggestions, SpellingsByEarFindTheWordTheyMean) {
   if (!flow) return;
   TSuggestionFlow& flow = *this->flow;
@@ -295,6 +295,13 @@ TEST_F(RealSuggestions, SpellingsByEarFindTheWordTheyMean) {
       {u"nolege", u"knowledge", 1},
       {u"speshal", u"special", 1},
       {u"wensday", u"Wednesday", 1},
+      // A common word one slip away before a rarer one that a catalogued confusion or
+      // a dropped letter gives.
+      {u"gaurd", u"guard", 1},
+      {u"bilding", u"building", 1},
+      {u"desease", u"disease", 1},
+      {u"progess", u"progress", 1},
+      {u"mirro", u"mirror", 1},
       {u"nite", u"night", 3},  // note and net lie as close
       {u"thru", u"through", 3},  // three and throw too
   };
