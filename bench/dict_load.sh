@@ -28,48 +28,17 @@ fail() {
 [ -x "$lexivo" ] || fail "no lexivo command at $lexivo"
 [ -x "$load" ] || fail "no load client at $load (cmake --build --preset release --target dict_load)"
 [ -f "$db" ] || fail "no database at $db"
-command -v dictd > /dev/null || fail "dictd is missing (apt-get install dictd dict-wn)"
-[ -f /usr/share/dictd/wn.index ] || fail "dict-wn is missing (apt-get install dict-wn)"
 
 work="$(mktemp -d)"
-chmod 755 "$work"  # dictd reads its configuration as the user dictd
-pids=()
+dict_server_pids=()
 cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2> /dev/null || true; done
+  for pid in "${dict_server_pids[@]}"; do kill "$pid" 2> /dev/null || true; done
   wait 2> /dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
-
-# A free loopback port.
-free_port() { python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'; }
-# Waits until something listens on port $1.
-wait_port() {
-  for _ in $(seq 100); do
-    (exec 3<> "/dev/tcp/127.0.0.1/$1") 2> /dev/null && return 0
-    sleep 0.1
-  done
-  fail "nothing listens on port $1"
-}
-
-lexivo_port=$(free_port)
-"$lexivo" --db "$db" serve --listen "127.0.0.1:$lexivo_port" > "$work/lexivo.log" 2>&1 &
-pids+=($!)
-
-# dictd forks a process per client: let it take all the clients at once.
-dictd_port=$(free_port)
-cat > "$work/dictd.conf" <<CONF
-global { listen_to 127.0.0.1 }
-access { allow 127.0.0.1 }
-database wn { data /usr/share/dictd/wn.dict.dz index /usr/share/dictd/wn.index }
-CONF
-# It runs as the user dictd once started: its pid file goes in a folder it may write.
-mkdir -m 1777 "$work/run"
-dictd -c "$work/dictd.conf" -p "$dictd_port" -d nodetach --limit $((clients + 10)) --depth $((clients + 10)) \
-  --pid-file "$work/run/pid" > "$work/dictd.log" 2>&1 &
-pids+=($!)
-wait_port "$lexivo_port"
-wait_port "$dictd_port"
+source "$root/bench/dict_servers.sh"
+start_dict_servers "$work" "$lexivo" "$db" "$clients" || fail "the servers did not start"
 
 echo "$clients clients x $requests DEFINE, words from $words, $rounds rounds of each, alternating"
 "$load" 127.0.0.1 "$lexivo_port" lexivo "$words" 10 10 > /dev/null || true  # warm up

@@ -5,6 +5,7 @@
 
 #include "lexical/index_key.h"
 #include "engine/index_lookup.h"
+#include "lexical/errors.h"
 #include "suggest/candidate_lookup.h"
 #include "suggest/correction_ranking.h"
 #include "suggest/sound_key.h"
@@ -36,6 +37,21 @@ int CommonerLevel(int a, int b) {
   if (a == kLevelUnknown) return b;
   if (b == kLevelUnknown) return a;
   return std::min(a, b);
+}
+
+// The word-sounds table and the words filed under `word`'s sound key. The table only
+// ranks, so a corrupt one (or group) counts as none: the help is then what it was
+// before the table existed, never an error.
+std::optional<TWordSounds> ReadWordSounds(TLxDatabase& db, std::u16string_view word,
+                                          std::vector<std::u16string>& alike) {
+  try {
+    std::optional<TWordSounds> sounds = TWordSounds::Read(db.ExtraTables(), db.Compressor());
+    if (sounds) alike = sounds->Words(SoundKeyOfSpelling(word));
+    return sounds;
+  } catch (const ELxError&) {
+    alike.clear();
+    return std::nullopt;
+  }
 }
 
 // Appends to `corrections` the likeliest few of the words that sound like `word`:
@@ -80,9 +96,8 @@ TNotFoundHelp TSuggestionFlow::NotFoundHelp(std::u16string_view word) {
       corrections.push_back(w);
   // Common words that sound like the typed word, however far apart their spellings.
   FDb.InitDatabase();
-  const std::optional<TWordSounds> sounds = TWordSounds::Read(FDb.ExtraTables(), FDb.Compressor());
   std::vector<std::u16string> alike;
-  if (sounds) alike = sounds->Words(SoundKeyOfSpelling(word));
+  const std::optional<TWordSounds> sounds = ReadWordSounds(FDb, word, alike);
   const size_t found = corrections.size();
   if (sounds) AddSoundsAlike(word, *sounds, alike, corrections);
 

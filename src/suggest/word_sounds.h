@@ -1,5 +1,5 @@
-// The word-sounds table: how common each dictionary word is, and which common words
-// share a sound key (suggest/sound_key.h). The suggestions use both to put the word a
+// The word-sounds table: how common each dictionary word (and each common inflected
+// form, "writing") is, and which common words share a sound key (suggest/sound_key.h). The suggestions use both to put the word a
 // writer meant first: a common word before a rare one at the same distance, and a word
 // spelt by ear ("kwik") next to the word it sounds like ("quick").
 //
