@@ -24,7 +24,7 @@ declare -A may=(
   [tests]="$engine tests"          [tests/desktop]="$lexical platform platform/linux tests/desktop"
   [tools]="$window builder desktop platform/linux dict tools"
   [tools/main]="$window builder desktop platform/linux qt tools"
-  [fuzz]="$window api desktop tests"       [fuzz/replay]=""    [bench]="$window desktop platform/linux tests platform/testing"
+  [fuzz]="$window api desktop dict tests"       [fuzz/replay]=""    [bench]="$window desktop platform/linux tests platform/testing"
 )
 status=0
 for dir in $(find src tools tests fuzz bench -name '*.cc' -printf '%h\n' | sort -u); do

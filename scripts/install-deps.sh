@@ -15,7 +15,8 @@
 #          in: an editor (mousepad), a terminal (xterm) and a browser (Firefox ESR)
 #   fuzz   clang with libFuzzer
 #   bench  Google Benchmark and the peers the benchmarks compare with (wn, timed with GNU
-#          time; hunspell and aspell with their US English dictionaries)
+#          time; hunspell and aspell with their US English dictionaries; dictd serving
+#          WordNet, dict-wn, beside lexivo serve)
 # Usage: install-deps.sh [PROFILE...] (all profiles when none is named). Run as root or
 # with sudo available. Safe to run again: only what is missing is installed.
 set -euo pipefail
@@ -85,6 +86,8 @@ fuzz=(
 bench=(
   aspell
   aspell-en
+  dict-wn
+  dictd
   hunspell
   libbenchmark-dev
   time

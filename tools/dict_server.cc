@@ -4,7 +4,10 @@
 
 #include <array>
 #include <cerrno>
+#include <atomic>
 #include <optional>
+#include <thread>
+#include <vector>
 
 #include <asio.hpp>
 
@@ -19,26 +22,37 @@ namespace {
 
 using asio::ip::tcp;
 
-// What the connections share: the backend, the limits, the counts.
+// What every worker shares: the limits and the counts.
 struct TShared {
-  TDictBackend& Backend;
   TDictServerOptions Options;
-  TDictCounters Counters;
-  size_t Open = 0;  // connections now
+  std::atomic<size_t> Open{0};  // connections now
+  std::atomic<uint64_t> Connections{0};
+  std::atomic<uint64_t> Commands{0};
+};
+
+// A thread's part: its context, its backend, its connections' count.
+struct TWorker {
+  explicit TWorker(TDictBackend& backend) : Backend(backend) {}
+  TDictBackend& Backend;
+  std::atomic<size_t> Open{0};
+  TDictCounters Counters;  // this worker's copy of the shared counts, for STATUS
+  // Last, so that the connections it still holds at its end find the rest.
+  asio::io_context Io{1};
 };
 
 class TConnection : public std::enable_shared_from_this<TConnection> {
  public:
-  TConnection(tcp::socket socket, TShared& shared)
+  TConnection(tcp::socket socket, TShared& shared, TWorker& worker, uint64_t number)
       : FSocket(std::move(socket)),
         FTimer(FSocket.get_executor()),
         FShared(shared),
-        FSession(shared.Backend,
-                 std::to_string(::getpid()) + "." + std::to_string(shared.Counters.Connections) + "@lexivo",
-                 &shared.Counters) {
-    ++FShared.Open;
+        FWorker(worker),
+        FSession(worker.Backend, std::to_string(::getpid()) + "." + std::to_string(number) + "@lexivo",
+                 &worker.Counters) {}
+  ~TConnection() {
+    --FWorker.Open;
+    --FShared.Open;
   }
-  ~TConnection() { --FShared.Open; }
 
   void Start() { Send(FSession.Banner(), false); }
 
@@ -47,7 +61,8 @@ class TConnection : public std::enable_shared_from_this<TConnection> {
   void Serve() {
     TDictLineReader::TItem item = FReader.Next();
     if (item.Kind == TDictLineReader::TKind::Line) {
-      ++FShared.Counters.Commands;
+      FWorker.Counters.Commands = ++FShared.Commands;
+      FWorker.Counters.Connections = FShared.Connections;
       TDictSession::TAnswer answer = FSession.Answer(item.Line);
       Send(std::move(answer.Text), answer.Close);
     } else if (item.Kind == TDictLineReader::TKind::TooLong) {
@@ -104,6 +119,7 @@ class TConnection : public std::enable_shared_from_this<TConnection> {
   tcp::socket FSocket;
   asio::steady_timer FTimer;
   TShared& FShared;
+  TWorker& FWorker;
   TDictSession FSession;
   TDictLineReader FReader;
   std::array<char, 4096> FInput;
@@ -114,12 +130,24 @@ class TConnection : public std::enable_shared_from_this<TConnection> {
 }  // namespace
 
 struct TDictServer::TImpl {
-  TImpl(TDictBackend& backend, const TDictServerOptions& options)
-      : Shared{backend, options, {}, 0}, Acceptor(Io), Retry(Io) {}
-  // Shared outlives the context, whose end destroys the connections still waiting.
+  TImpl(const std::vector<TDictBackend*>& backends, const TDictServerOptions& options)
+      : Acceptor(Main), Retry(Main) {
+    Shared.Options = options;
+    for (TDictBackend* backend : backends) Workers.push_back(std::make_unique<TWorker>(*backend));
+  }
+
+  // The worker with the fewest connections.
+  TWorker& Quietest() {
+    TWorker* best = Workers.front().get();
+    for (const auto& w : Workers)
+      if (w->Open < best->Open) best = w.get();
+    return *best;
+  }
 
   void Accept() {
-    Acceptor.async_accept([this](const asio::error_code& ec, tcp::socket socket) {
+    TWorker& worker = Quietest();
+    // The connection's socket belongs to the worker's context from the start.
+    Acceptor.async_accept(worker.Io, [this, &worker](const asio::error_code& ec, tcp::socket socket) {
       if (ec == asio::error::operation_aborted) return;
       if (ec) {
         // Out of descriptors (thousands of clients) or a connection gone before it was
@@ -130,7 +158,7 @@ struct TDictServer::TImpl {
         });
         return;
       }
-      ++Shared.Counters.Connections;
+      const uint64_t number = ++Shared.Connections;
       if (Shared.Open >= Shared.Options.MaxClients) {
         // Told without waiting for the client: a client that does not read loses the line.
         static constexpr char kBusy[] = "420 server temporarily unavailable (too many connections)\r\n";
@@ -139,20 +167,27 @@ struct TDictServer::TImpl {
         socket.write_some(asio::buffer(kBusy, sizeof kBusy - 1), ignored);
         socket.close(ignored);
       } else {
-        std::make_shared<TConnection>(std::move(socket), Shared)->Start();
+        ++Shared.Open;
+        ++worker.Open;
+        auto connection = std::make_shared<TConnection>(std::move(socket), Shared, worker, number);
+        asio::post(worker.Io, [connection] { connection->Start(); });
       }
       Accept();
     });
   }
 
+  // Shared and the workers outlive the contexts, whose end destroys the connections
+  // still waiting; the acceptor's context (Main) ends first.
   TShared Shared;
-  asio::io_context Io{1};
+  std::vector<std::unique_ptr<TWorker>> Workers;
+  asio::io_context Main{1};
   tcp::acceptor Acceptor;
   asio::steady_timer Retry;
 };
 
-TDictServer::TDictServer(TDictBackend& backend, const TDictServerOptions& options)
-    : F(std::make_unique<TImpl>(backend, options)) {
+TDictServer::TDictServer(std::vector<TDictBackend*> backends, const TDictServerOptions& options)
+    : F(std::make_unique<TImpl>(backends, options)) {
+  if (backends.empty()) throw ELxError("a DICT server needs a dictionary");
   asio::error_code ec;
   if (options.ListeningFd >= 0) {
     sockaddr_storage address{};
@@ -185,15 +220,24 @@ uint16_t TDictServer::Port() const {
 void TDictServer::Run(bool signals) {
   std::optional<asio::signal_set> stop;
   if (signals) {
-    stop.emplace(F->Io, SIGINT, SIGTERM);
+    stop.emplace(F->Main, SIGINT, SIGTERM);
     stop->async_wait([this](const asio::error_code& ec, int) {
-      if (!ec) F->Io.stop();
+      if (!ec) Stop();
     });
   }
-  F->Io.run();
+  // The workers run until stopped, with or without connections.
+  std::vector<asio::executor_work_guard<asio::io_context::executor_type>> busy;
+  std::vector<std::thread> threads;
+  for (auto& w : F->Workers) {
+    busy.push_back(asio::make_work_guard(w->Io));
+    threads.emplace_back([&io = w->Io] { io.run(); });
+  }
+  F->Main.run();
+  for (auto& w : F->Workers) w->Io.stop();
+  for (auto& t : threads) t.join();
 }
 
-void TDictServer::Stop() { asio::post(F->Io, [this] { F->Io.stop(); }); }
+void TDictServer::Stop() { asio::post(F->Main, [this] { F->Main.stop(); }); }
 
 void ParseListenAddress(const std::string& text, TDictServerOptions& options) {
   const size_t colon = text.rfind(':');

@@ -1,6 +1,7 @@
-// TDictServer: serves a TDictBackend over TCP by the DICT protocol (RFC 2229), on one
-// thread with Asio: every connection is read, answered and written without blocking the
-// others. Each connection holds at most a command line and one answer; a client gets
+// TDictServer: serves a dictionary over TCP by the DICT protocol (RFC 2229) with Asio.
+// Each backend given has a thread of its own (a worker), which serves the connections
+// handed to it without blocking: a new connection goes to the worker with the fewest.
+// Each connection holds at most a command line and one answer; a client gets
 // IdleTimeout to send each command and WriteTimeout for each answer to be taken, else it
 // is dropped; beyond MaxClients connections a client is told "420" and dropped. Not
 // thread-safe, except Stop().
@@ -11,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "dict/dict_backend.h"
 
@@ -27,15 +29,18 @@ struct TDictServerOptions {
 
 class TDictServer {
  public:
-  // Listens at once. Throws ELxError when the address cannot be listened on.
-  TDictServer(TDictBackend& backend, const TDictServerOptions& options);
+  // Listens at once; one worker for each of `backends` (at least one), which are used
+  // only on their worker's thread. Throws ELxError when the address cannot be listened
+  // on, EUsageError for an address that is not one.
+  TDictServer(std::vector<TDictBackend*> backends, const TDictServerOptions& options);
   ~TDictServer();
   TDictServer(const TDictServer&) = delete;
   TDictServer& operator=(const TDictServer&) = delete;
 
   // The port listened on.
   uint16_t Port() const;
-  // Serves until Stop() or SIGINT / SIGTERM (when `signals`).
+  // Serves until Stop() or SIGINT / SIGTERM (when `signals`); the first worker runs on the
+  // calling thread.
   void Run(bool signals = false);
   // Ends Run() soon; from any thread.
   void Stop();

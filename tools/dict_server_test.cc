@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <thread>
@@ -76,14 +77,17 @@ class TClient {
 
 class DictServerTest : public ::testing::Test {
  protected:
-  void Start(TDictServerOptions options = {}) {
+  void Start(TDictServerOptions options = {}, std::vector<TDictBackend*> backends = {}) {
     options.Port = 0;
-    server_ = std::make_unique<TDictServer>(backend_, options);
+    if (backends.empty()) backends = {&backend_};
+    server_ = std::make_unique<TDictServer>(backends, options);
     thread_ = std::thread([this] { server_->Run(); });
   }
-  void TearDown() override {
+  void TearDown() override { StopServer(); }
+  void StopServer() {
     if (server_) server_->Stop();
     if (thread_.joinable()) thread_.join();
+    server_.reset();
   }
   uint16_t Port() const { return server_->Port(); }
 
@@ -192,6 +196,36 @@ TEST_F(DictServerTest, AClientThatNeverReadsBlocksNoOneAndIsDropped) {
     dropped = !hog.Send("STATUS\r\n");
   }
   EXPECT_TRUE(dropped);
+}
+
+TEST_F(DictServerTest, WorkersServeClientsAtOnceEachWithItsOwnDictionary) {
+  TLexivoSession second_session(testing::SharedSyntheticDbPath(), TWordUsage::EngInt);
+  TLexivoDictBackend second(second_session);
+  Start({}, {&backend_, &second});
+  std::string expected;
+  {
+    TClient client(Port());
+    client.ReadUntil("\r\n");
+    client.Send("DEFINE lexivo dog\r\n");
+    expected = client.ReadUntil("250 ok\r\n");
+  }
+  ASSERT_TRUE(expected.starts_with("150 "));
+  std::atomic<int> wrong{0};
+  std::vector<std::thread> clients;
+  for (int c = 0; c < 8; ++c) {
+    clients.emplace_back([&] {
+      TClient client(Port());
+      client.ReadUntil("\r\n");
+      for (int i = 0; i < 20; ++i) {
+        client.Send(i % 2 ? "DEFINE lexivo dog\r\n" : "MATCH lexivo prefix col\r\nDEFINE lexivo dog\r\n");
+        if (i % 2 == 0 && !client.ReadUntil("250 ok\r\n").starts_with("152 4 ")) ++wrong;
+        if (client.ReadUntil("250 ok\r\n") != expected) ++wrong;
+      }
+    });
+  }
+  for (auto& t : clients) t.join();
+  EXPECT_EQ(wrong, 0);
+  StopServer();  // before the second dictionary goes
 }
 
 TEST(DictServerListenTest, ListenAddressesAreAddressAndPort) {

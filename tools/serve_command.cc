@@ -2,7 +2,11 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <memory>
+#include <thread>
+#include <vector>
 #include <string>
 
 #include "tools/dict_lexivo_backend.h"
@@ -13,6 +17,8 @@
 namespace lexivo {
 
 namespace {
+
+constexpr unsigned kMaxWorkers = 4;
 
 // The first socket systemd handed this process (socket activation), or -1.
 int ActivatedSocket() {
@@ -42,9 +48,19 @@ int RunServe(const TServeOptions& options, const TDatabaseSearch& database, TWor
   TDictServerOptions server_options;
   if (!options.Listen.empty()) ParseListenAddress(options.Listen, server_options);
   server_options.ListeningFd = ActivatedSocket();
-  TLexivoSession session(LocateDatabase(database), english);
-  TLexivoDictBackend backend(session);
-  TDictServer server(backend, server_options);
+  // A worker a processor (a lookup is work for one), each with the dictionary opened
+  // for itself: the sessions share nothing.
+  const std::string path = LocateDatabase(database);
+  const unsigned workers = std::clamp(std::thread::hardware_concurrency(), 1u, kMaxWorkers);
+  std::vector<std::unique_ptr<TLexivoSession>> sessions;
+  std::vector<std::unique_ptr<TLexivoDictBackend>> backends;
+  std::vector<TDictBackend*> served;
+  for (unsigned i = 0; i < workers; ++i) {
+    sessions.push_back(std::make_unique<TLexivoSession>(path, english));
+    backends.push_back(std::make_unique<TLexivoDictBackend>(*sessions.back()));
+    served.push_back(backends.back().get());
+  }
+  TDictServer server(served, server_options);
   if (server_options.ListeningFd >= 0)
     out << "Listening on the socket handed over, port " << server.Port() << std::endl;
   else

@@ -1,7 +1,8 @@
 // `lexivo serve [--listen ADDR:PORT]`: a DICT server (RFC 2229) over the dictionary, for
 // any DICT client (dict, GNOME Dictionary, Emacs, GoldenDict). It listens on
 // 127.0.0.1:2628 unless told otherwise, or on the socket systemd hands over
-// (LISTEN_FDS), and runs until SIGINT or SIGTERM.
+// (LISTEN_FDS), and runs until SIGINT or SIGTERM, with a thread for each processor (at
+// most four), each with the dictionary opened for itself.
 #ifndef LEXIVO_TOOLS_SERVE_COMMAND_H_
 #define LEXIVO_TOOLS_SERVE_COMMAND_H_
 
