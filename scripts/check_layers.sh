@@ -21,7 +21,7 @@ declare -A may=(
   [src/platform/testing]="$lexical platform platform/testing"
   [src/qt]="$window desktop platform/linux qt"  [src/qt/audio]="$lexical qt"  [src/qt/html]="$lexical qt qt/html"
   [src/qt/testing]=""              [src/api/shared]="$window api desktop platform/linux qt api/shared"
-  [tests]="$engine tests"          [tests/desktop]="$lexical platform platform/linux tests/desktop"
+  [tests]="$engine tests"          [tests/desktop]="$lexical desktop platform platform/linux tests/desktop"
   [tools]="$window builder desktop platform/linux dict tools"
   [tools/main]="$window builder desktop platform/linux qt tools"
   [fuzz]="$window api desktop dict tests"       [fuzz/replay]=""    [bench]="$window desktop platform/linux tests platform/testing"

@@ -15,6 +15,7 @@
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QMenu>
+#include <QMessageBox>
 #include <QImage>
 #include <QPointer>
 #include <QScrollBar>
@@ -958,6 +959,22 @@ TEST(MainWindowUseTest, TitleEmptyBoxAndAltLetters) {
   EXPECT_EQ(s.Edit()->text(), QStringLiteral("house"));
   EXPECT_EQ(s.window.windowTitle(), QStringLiteral("Lexivo - house"));
   EXPECT_TRUE(s.errors.empty()) << s.errors.front();
+}
+
+// Help > About credits the sources of the data, WordNet's licence first.
+TEST(MainWindowUseTest, AboutCreditsWordNet) {
+  TSession s(testing::SharedSyntheticDbPath());
+  QString text;
+  QTimer::singleShot(100, [&text] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    text = box->text();
+    box->accept();
+  });
+  MenuItem(s, QStringLiteral("Help"), QStringLiteral("About..."))->trigger();
+  EXPECT_TRUE(text.contains(QStringLiteral("WordNet 3.0"))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("Princeton University"))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("licence"))) << text.toStdString();
 }
 
 // The relation tabs say in a tool tip what they list, Topic and OnTopic above all.

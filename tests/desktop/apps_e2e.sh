@@ -31,14 +31,19 @@ done
 
 work=$(mktemp -d)
 pids=()
+firefox=""
 cleanup() {
   local pid
   [ -s "$work/plain.pid" ] && pids+=("$(cat "$work/plain.pid")")
   for pid in "${pids[@]}"; do kill -CONT "$pid" 2>/dev/null || true; kill "$pid" 2>/dev/null || true; done
-  sleep 0.3
+  # Firefox ends its content processes, which write to its profile, as it ends.
+  for _ in $(seq 50); do
+    kill -0 "${firefox:-0}" 2>/dev/null || break
+    sleep 0.1
+  done
   for pid in "${pids[@]}"; do kill -KILL "$pid" 2>/dev/null || true; done
   wait 2>/dev/null || true
-  rm -rf "$work"
+  rm -rf "$work" 2>/dev/null || { sleep 1; rm -rf "$work"; } || true
 }
 trap cleanup EXIT
 # shellcheck source=tests/desktop/e2e_lib.sh
@@ -124,6 +129,9 @@ where() {
 }
 # The window of process PID named NAME, waiting up to 60 s. A search that meets a window
 # as it goes (xdotool then fails with BadWindow) is made again.
+# Waits until program PID is ready to be asked: text_point --focused PID TEXT or
+# --hit PID X Y (a program follows a click, and a browser fills its page, a while later).
+ready() { "$build/text_point" "$@" >/dev/null || fail "process $2 was not ready ($*)"; }
 window_of() {
   local id
   for _ in $(seq 300); do
@@ -139,28 +147,17 @@ right_click() { echo "xdotool mousemove --sync $1 $2 keydown ctrl click 3 keyup 
 click() { echo "xdotool mousemove --sync $1 $2 click 1"; }
 double_click() { echo "xdotool mousemove --sync $1 $2 click --repeat 2 --delay 60 1"; }
 
-# --- Firefox: a paragraph and a text area over AT-SPI
+# Firefox's window first, which would take the focus from the cases if it came in their
+# midst; its page is read last, when it had time to fill its accessibility cache.
 browser_window=$(window_of "$firefox" 'lexivo page')
-read -r qx qy < <(where "$firefox" quartz)
-read -r wx wy < <(where "$firefox" wizards)
-read -r ox oy < <(where "$firefox" boxing)
-read -r jx jy < <(where "$firefox" jump)
-check "Firefox: Ctrl+right click on a word of a paragraph" "$browser_window" true "$(right_click "$qx" "$qy")" \
-  quartz "AT-SPI" "Sphinx of black " " judge"
-check "Firefox: hot key at the caret in a text area" "$browser_window" "$(click "$ox" "$oy")" "$hot_key" \
-  boxing "AT-SPI caret" "The five " " wizards"
-check "Firefox: hot key on a selection in a text area" "$browser_window" "$(double_click "$wx" "$wy")" "$hot_key" \
-  wizards "AT-SPI"
-check "Firefox: Ctrl+right click on a word of a text area" "$browser_window" true "$(right_click "$jx" "$jy")" \
-  jump "AT-SPI" "boxing wizards " " quickly"
 
 # --- mousepad: GTK 3 text over AT-SPI
 editor=$(window_of "$mousepad" 'doc.txt')
 read -r gx gy < <(where "$mousepad" golden)
 read -r hx hy < <(where "$mousepad" health)
 read -r bx by < <(where "$mousepad" bodies)
-check "mousepad: hot key at the caret" "$editor" "$(click "$gx" "$gy")" "$hot_key" golden "AT-SPI caret" \
-  "Sleep is the " " chain"
+check "mousepad: hot key at the caret" "$editor" "$(click "$gx" "$gy"); ready --focused $mousepad golden" \
+  "$hot_key" golden "AT-SPI caret" "Sleep is the " " chain"
 check "mousepad: hot key on a selection" "$editor" "$(double_click "$hx" "$hy")" "$hot_key" health "AT-SPI"
 check "mousepad: Ctrl+right click on a word" "$editor" "$(click "$gx" "$gy")" "$(right_click "$bx" "$by")" \
   bodies "AT-SPI" "health and our " " together"
@@ -180,6 +177,20 @@ sleep 0.5
 kill -0 "$xterm" 2>/dev/null || fail "xterm ended: a key interrupted its program"
 [ ! -s "$work/xterm.keys" ] || fail "keys were typed into xterm: $(od -c "$work/xterm.keys" | head -n 3)"
 [ "$failures" != 0 ] || echo "ok: xterm got no keys"
+
+# --- Firefox: a paragraph and a text area over AT-SPI
+read -r qx qy < <(where "$firefox" quartz)
+read -r wx wy < <(where "$firefox" wizards)
+read -r ox oy < <(where "$firefox" boxing)
+read -r jx jy < <(where "$firefox" jump)
+check "Firefox: Ctrl+right click on a word of a paragraph" "$browser_window" "ready --hit $firefox $qx $qy" \
+  "$(right_click "$qx" "$qy")" quartz "AT-SPI" "Sphinx of black " " judge"
+check "Firefox: hot key at the caret in a text area" "$browser_window" \
+  "$(click "$ox" "$oy"); ready --focused $firefox boxing" "$hot_key" boxing "AT-SPI caret" "The five " " wizards"
+check "Firefox: hot key on a selection in a text area" "$browser_window" \
+  "$(double_click "$wx" "$wy"); ready --focused $firefox wizards" "$hot_key" wizards "AT-SPI"
+check "Firefox: Ctrl+right click on a word of a text area" "$browser_window" true "$(right_click "$jx" "$jy")" \
+  jump "AT-SPI" "boxing wizards " " quickly"
 
 # --- web addresses and the web lookup
 read -r ux uy < <(where "$mousepad" example)
