@@ -129,9 +129,14 @@ class TArithDecoder {
       low_ <<= 1;
       high_ = (high_ << 1) | 1;
       value_ = (value_ << 1) | NextBit();
+      ++shifts_;
     }
     return s;
   }
+
+  // The length of the code so far as the encoder ends it: the encoder shifts exactly as
+  // the decoder does, each shift is one bit of code, and ending adds two bits (Finish).
+  size_t CodeBytes() const { return (shifts_ + 2) / 8 + 1; }
 
  private:
   uint32_t NextBit() {
@@ -146,6 +151,7 @@ class TArithDecoder {
   uint32_t low_ = 0;
   uint32_t high_ = 0xFFFFFFFFu;
   uint32_t value_ = 0;
+  size_t shifts_ = 0;
 };
 
 using TMapping = std::array<std::string, 256>;
@@ -282,8 +288,8 @@ std::string TDataCompressor::CompressSynsAndPts(std::string_view s1, std::string
   return enc.Finish();
 }
 
-void TDataCompressor::DecompSynsAndPts(std::span<const uint8_t> buf, std::string& syns, std::string& pts,
-                                       size_t max_links) {
+size_t TDataCompressor::DecompSynsAndPts(std::span<const uint8_t> buf, std::string& syns, std::string& pts,
+                                         size_t max_links) {
   syns.clear();
   pts.clear();
   TArithDecoder dec(buf);
@@ -296,6 +302,7 @@ void TDataCompressor::DecompSynsAndPts(std::span<const uint8_t> buf, std::string
     context = s;
   }
   for (size_t i = 0; i < 2 * syns.size(); ++i) pts.push_back(static_cast<char>(dec.Decode(kPointNumberModel)));
+  return dec.CodeBytes();
 }
 
 void TDataCompressor::ReadCompData(TByteReader& s) {

@@ -44,8 +44,9 @@ class TDataCompressor {
   // Decodes from the start of `buf`: link kinds up to the end mark, then two word numbers
   // per kind. Bits past the end of `buf` read as 0, so any bytes decode safely. Throws
   // ELxError (corrupt database file) when no end mark appears within `max_links` kinds;
-  // `syns` and `pts` are then left partly filled.
-  static void DecompSynsAndPts(std::span<const uint8_t> buf, std::string& syns, std::string& pts,
+  // `syns` and `pts` are then left partly filled. Returns the length of the code, as
+  // CompressSynsAndPts(syns, pts) would write it (the record stores no length).
+  static size_t DecompSynsAndPts(std::span<const uint8_t> buf, std::string& syns, std::string& pts,
                                size_t max_links);
 
   // The stored table: Int32 NumReplace, then per code: byte code, byte n, n bytes.

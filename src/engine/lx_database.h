@@ -150,7 +150,8 @@ class TLxDatabase {
   void ResetLoaded();
   void AddIndexPointers(TIndexRec& p, TWordTypeSet allowed);
 
-  std::unique_ptr<TDataFile> FDataFile;
+  // Shared with the lists read in place from it (the directory, the morpher's lists).
+  std::shared_ptr<const TDataFile> FDataFile;
   int FDataOpenCount = 0;
   std::string FDatabaseFileName;
   TDataFile::Stamp FInitStamp;

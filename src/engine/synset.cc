@@ -61,10 +61,9 @@ int32_t TSynset::LoadFromStream(std::span<const uint8_t> buf, const TDataCompres
 
   // Every link takes at least its 3-byte target, which bounds the kinds worth decoding.
   std::string syns, pts;
-  TDataCompressor::DecompSynsAndPts(buf, syns, pts, buf.size() / 3);
+  // The code's length is not stored: the decoder gives it.
+  const size_t code_len = TDataCompressor::DecompSynsAndPts(buf, syns, pts, buf.size() / 3);
   if (pts.size() != 2 * syns.size()) ThrowCorrupt("synset record: link word numbers do not match the links");
-  // The code's length is not stored: coding the links again gives it.
-  size_t code_len = TDataCompressor::CompressSynsAndPts(syns, pts).size();
   size_t n = syns.size();
   size_t text_start = code_len + 3 * n;
   if (text_start >= buf.size()) ThrowCorrupt("synset record: links run past the end of the record");

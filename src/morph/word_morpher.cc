@@ -171,9 +171,14 @@ std::u16string RegularPlural(std::u16string_view s) {
 
 TWordMorpher::TWordMorpher() = default;
 
-void TWordMorpher::LoadFromStream(TByteReader& s) {
-  std::string lists[8];
-  for (std::string& list : lists) list = s.ReadLongBytes();
+void TWordMorpher::LoadFromStream(TByteReader& s, std::shared_ptr<const void> owner) {
+  TSharedText lists[8];
+  for (TSharedText& list : lists) {
+    const int32_t n = s.ReadI32();
+    if (n < 0) s.Fail("negative length " + std::to_string(n));
+    const std::string_view bytes = s.ReadBytes(static_cast<size_t>(n));
+    list = owner ? TSharedText(bytes, owner) : TSharedText(std::string(bytes));
+  }
   for (int i = 0; i < 3; ++i) Irregulars[i] = std::move(lists[i]);
   AdjEnds = std::move(lists[3]);
   DoubleLetterVerbs = std::move(lists[4]);
@@ -184,7 +189,7 @@ void TWordMorpher::LoadFromStream(TByteReader& s) {
 }
 
 void TWordMorpher::SaveToStream(TByteWriter& s) const {
-  for (const std::string& list : Irregulars) s.WriteLongBytes(list);
+  for (const TSharedText& list : Irregulars) s.WriteLongBytes(list);
   s.WriteLongBytes(AdjEnds);
   s.WriteLongBytes(DoubleLetterVerbs);
   s.WriteLongBytes(DoubleLetterVerbsUK);
@@ -214,7 +219,7 @@ std::u16string TWordMorpher::Pluralize(std::u16string_view s, std::u16string* al
 }
 
 std::u16string TWordMorpher::PluralOf(std::u16string_view s, std::u16string* alt, bool compounds) const {
-  const std::string& nouns = Irregulars[static_cast<int>(TWordType::Noun)];
+  const std::string_view nouns = Irregulars[static_cast<int>(TWordType::Noun)];
   // With compounds on, the words before the last are carried over as they are.
   std::u16string prefix;
   for (bool first_pass = true;; first_pass = false) {
@@ -463,7 +468,7 @@ void TWordMorpher::OfferNoun(std::u16string c, std::u16string_view s, std::u16st
 int TWordMorpher::GetNounRoot(std::u16string_view in, std::vector<std::u16string>& roots,
                               bool check_valid) const {
   const size_t start = roots.size();
-  const std::string& nouns = Irregulars[static_cast<int>(TWordType::Noun)];
+  const std::string_view nouns = Irregulars[static_cast<int>(TWordType::Noun)];
   const std::u16string s = LowerCase(in);
   FindRoots(nouns, s, roots);
   if (roots.size() == start && s != in) FindRoots(nouns, in, roots);
@@ -663,13 +668,8 @@ std::u16string TWordMorpher::RespellEnglish(
 
 void TWordMorpher::ClearTranslator() { FTranslator.reset(); }
 
-const std::string& TWordMorpher::EnglishTranslations() const {
-  static const std::string kNone;
-  return FEnglishTranslations ? *FEnglishTranslations : kNone;
-}
-
-void TWordMorpher::SetEnglishTranslations(std::string pairs) {
-  FEnglishTranslations = std::make_shared<const std::string>(std::move(pairs));
+void TWordMorpher::SetEnglishTranslations(TSharedText pairs) {
+  FEnglishTranslations = std::move(pairs);
   FTranslator.reset();
 }
 
