@@ -265,6 +265,30 @@ std::string TDataCompressor::Expand(std::string_view in) const {
   return out;
 }
 
+std::optional<std::string> TDataCompressor::ExpandUntil(std::string_view in, char stop) const {
+  const size_t end = std::min(in.find('\0'), in.size());
+  if (num_replace_ == 0) {
+    const size_t at = in.substr(0, end).find(stop);
+    if (at == std::string_view::npos) return std::nullopt;
+    return std::string(in.substr(0, at));
+  }
+  std::string out;
+  for (size_t i = 0; i < end; ++i) {
+    const size_t before = out.size();
+    if (in[i] == kEsc) {
+      if (++i == end) break;
+      out.push_back(in[i]);
+    } else {
+      out.append(mapping_[static_cast<uint8_t>(in[i])]);
+    }
+    if (const size_t at = out.find(stop, before); at != std::string::npos) {
+      out.resize(at);
+      return out;
+    }
+  }
+  return std::nullopt;
+}
+
 std::string TDataCompressor::CompressSynsAndPts(std::string_view s1, std::string_view s2) {
   for (char k : s1) {
     if (static_cast<uint8_t>(k) > kMaxLinkKind)

@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -36,6 +37,9 @@ class TDataCompressor {
   // prefix is returned as it is. "/" escapes the byte after it; a trailing "/" ends the
   // text.
   std::string Expand(std::string_view in) const;
+  // The start of Expand(in) up to its first `stop` (not included), without expanding the
+  // rest; nullopt when the expansion holds no `stop`.
+  std::optional<std::string> ExpandUntil(std::string_view in, char stop) const;
 
   // Arithmetic-codes link kinds `s1` (one byte per link, 0..11) and word numbers `s2`
   // (two bytes per link, 0..27). Throws ECompressError for a kind above 11, a word

@@ -219,7 +219,7 @@ std::span<const uint8_t> TLxDatabase::ExtraTables() const {
   return bytes.subspan(static_cast<size_t>(FExtraTablesOffset), static_cast<size_t>(end - FExtraTablesOffset));
 }
 
-std::unique_ptr<TSynset> TLxDatabase::ReadSynSet(int32_t ix) {
+std::unique_ptr<TSynset> TLxDatabase::ReadSynSet(int32_t ix, bool words_only) {
   std::unique_ptr<TSynset> synset;
   if (OnLookupPointer) {
     bool read_file = OnLookupPointer(ix, synset);
@@ -230,6 +230,7 @@ std::unique_ptr<TSynset> TLxDatabase::ReadSynSet(int32_t ix) {
   std::span<const uint8_t> bytes = DatabaseStream();
   size_t len = std::min<size_t>(4096, static_cast<size_t>(DataFileData.SynSetEnd - ix));
   synset = std::make_unique<TSynset>();
+  synset->WordsOnly = words_only;
   synset->LoadFromStream(bytes.subspan(static_cast<size_t>(ix), len), FCompressor);
   synset->ID = ix;
   synset->WordType = DatposToWordType(ix);

@@ -103,8 +103,9 @@ class TLxDatabase {
   // The part of speech of the synset at offset `p`; ELxError "Invalid database pointer"
   // for an offset outside the synset area.
   TWordType DatposToWordType(int32_t p) const;
-  // A new synset the caller owns, or null. REQUIRES: file open, database initialised.
-  std::unique_ptr<TSynset> ReadSynSet(int32_t ix);
+  // A new synset the caller owns, or null; with `words_only` read without its definition,
+  // label and examples (TSynset::WordsOnly). REQUIRES: file open, database initialised.
+  std::unique_ptr<TSynset> ReadSynSet(int32_t ix, bool words_only = false);
   // Every synset of the synset area in file order. The callback may take the object.
   void ForEachSynset(const std::function<void(std::unique_ptr<TSynset>& synset)>& on_read);
 

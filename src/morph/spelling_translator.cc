@@ -16,9 +16,6 @@ bool IsWordChar(char16_t c) { return c <= 0xFF && IndexFoldTable[c] != 0; }
 
 }  // namespace
 
-TSpellingTranslator::TSpellingTranslator(std::string_view pairs_utf8)
-    : TSpellingTranslator(TSharedText(std::string(pairs_utf8))) {}
-
 TSpellingTranslator::TSpellingTranslator(TSharedText pairs_utf8) : FText(std::move(pairs_utf8)) {
   // One pass that finds the usable lines and whether they are already in order; the
   // stored list runs to tens of kilobytes and is read at every start of a lookup.

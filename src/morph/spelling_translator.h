@@ -25,8 +25,7 @@ class TSpellingTranslator {
   // split at their first "="; a line without "=" or with an empty side is skipped, so a
   // stray line can never delete a word from the text. The pairs are kept sorted by US word
   // (ordinal), whatever order the list has; of duplicate US words the first line wins.
-  explicit TSpellingTranslator(std::string_view pairs_utf8);
-  // The same over a list the caller shares (no copy of it is made).
+  // The list is shared, not copied: the translator reads it in place.
   explicit TSpellingTranslator(TSharedText pairs_utf8);
   TSpellingTranslator(const TSpellingTranslator&) = delete;
   TSpellingTranslator& operator=(const TSpellingTranslator&) = delete;
