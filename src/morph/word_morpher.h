@@ -21,6 +21,7 @@
 
 namespace lexivo {
 
+class TListIndex;
 class TSpellingTranslator;
 
 class TWordMorpher {
@@ -116,11 +117,15 @@ class TWordMorpher {
   std::u16string RegularVerb(std::u16string_view s, TDerivedForm ending) const;
   // True when the letter key of `verb` is a line of either doubling list.
   bool IsDoublingVerb(std::u16string_view verb) const;
+  // The index of `list`, one of the lists above, by the text before `separator`; built
+  // on first use and kept while the list is.
+  const TListIndex& Index(const TSharedText& list, char separator) const;
 
   // Shared with the translator, which reads it in place.
   TSharedText FEnglishTranslations;
   bool FPreferBritish = true;
   std::shared_ptr<const TSpellingTranslator> FTranslator;
+  mutable std::vector<std::shared_ptr<const TListIndex>> FIndexes;
 };
 
 }  // namespace lexivo
