@@ -6,6 +6,8 @@
 # per lookup (wall clock and CPU, the median round) and the ratio lexivo/wn (median of
 # the rounds' paired ratios), then the peak resident memory and minor page faults of one
 # lookup of "dog", and the words per second of `lookup -` over 10,000 words.
+# When dict, dictd and dict-wn are installed: the DICT client `dict` for every word
+# against `lexivo serve` and against dictd serving WordNet, in alternating rounds.
 # When the warm in-process benchmark is built beside lexivo, runs it on the same
 # database last.
 #
@@ -38,7 +40,13 @@ count=$(grep -c . "$words" || true)
 [ "$count" -gt 0 ] || fail "no words in $words"
 
 work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
+dict_server_pids=()
+cleanup() {
+  for pid in "${dict_server_pids[@]}"; do kill "$pid" 2> /dev/null || true; done
+  wait 2> /dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
 
 # One round of one side: every word through the command, one process each. Appends
 # "wall_seconds cpu_seconds" of the whole round to the file $1.
@@ -108,6 +116,37 @@ awk -v n="$batch_count" -v w="$(median "$work/wn" 1)" -v wc="$(median "$work/wn"
            n, ($1 > 0 ? n / $1 : 0), (cpu > 0 ? n / cpu : 0)
     printf "wn (one process a word):           %.0f words/s by wall clock, %.0f by cpu time\n",
            (w > 0 ? c / w : 0), (wc > 0 ? c / wc : 0) }' "$work/batch.time"
+
+# The DICT servers through the dict client, one process a word; as the command-line rounds.
+source "$root/bench/dict_servers.sh"
+if command -v dict > /dev/null && start_dict_servers "$work" "$lexivo" "$db" 10 2> /dev/null; then
+  dict_round() {  # $1 result file, $2 port, $3 database
+    /usr/bin/time -f '%e %U %S' -a -o "$1.raw" bash -c '
+      while IFS= read -r w; do [ -n "$w" ] && dict -h 127.0.0.1 -p "$0" -d "$1" -- "$w" >/dev/null 2>&1; done; exit 0
+    ' "$2" "$3" <"$words"
+  }
+  dict_round "$work/warm-dict" "$lexivo_port" lexivo
+  dict_round "$work/warm-dict" "$dictd_port" wn
+  for ((r = 1; r <= rounds; ++r)); do
+    dict_round "$work/dict-lexivo" "$lexivo_port" lexivo
+    dict_round "$work/dict-dictd" "$dictd_port" wn
+  done
+  for side in dict-lexivo dict-dictd; do
+    awk '{ printf "%.3f %.3f\n", $1, $2 + $3 }' "$work/$side.raw" >"$work/$side"
+  done
+  echo
+  echo "dict -h 127.0.0.1 -d DB WORD, one process a word: lexivo serve (DB lexivo) vs dictd (DB wn, dict-wn)"
+  for side in dict-lexivo dict-dictd; do
+    awk -v s="$side" -v w="$(median "$work/$side" 1)" -v n="$count" \
+      'BEGIN { printf "  %-12s wall %.3f s, %.2f ms a word\n", s, w, 1000 * w / n }'
+  done
+  paste -d' ' "$work/dict-lexivo" "$work/dict-dictd" | awk '{ print ($3 > 0 ? $1 / $3 : 0) }' >"$work/dict-ratio"
+  printf '  ratio lexivo serve/dictd (median of %d paired rounds): wall %.2f\n' "$rounds" "$(median "$work/dict-ratio" 1)"
+  echo "  under load: bench/dict_load.sh"
+else
+  echo
+  echo "dict against the DICT servers: skipped (needs dict, dictd and dict-wn)"
+fi
 
 bench="$(dirname "$lexivo")/real_lookup_bench"
 if [ -x "$bench" ]; then

@@ -6,9 +6,13 @@
 #   AT-SPI caret      the focused entry's caret word
 #   AT-SPI selection  the focused text view's selection
 # each timed from the call into the client the resident uses until it returns (the
-# helper, lexivo-capture, kept running as the resident keeps it). Prints p50 and p95 per
-# row and the worst p95 against the goal of 15 ms. A machine busy with other work shows
-# in the p95: run it on a quiet one.
+# helper, lexivo-capture, kept running as the resident keeps it), then
+#   Clipboard (copy)  the hot key's capture from the GTK program started without AT-SPI
+#                     (NO_AT_BRIDGE=1) and with an old PRIMARY: the user's clipboard
+#                     saved, Ctrl+C, the copy read, the clipboard put back
+# Prints p50 and p95 per row, the worst AT-SPI p95 against the goal of 15 ms and the
+# copy's against 50 ms. A machine busy with other work shows in the p95: run it on a
+# quiet one.
 #
 #   bench/desktop_capture.sh [BUILD_DIR]     (default build/release; env COUNT)
 #
@@ -22,4 +26,5 @@ for p in lexivo-capture desktop_capture_timing gtk_target qt_target; do
 done
 echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
 "$root/scripts/with_desktop_bus.sh" "$build/desktop_capture_timing" "$count" "$build/gtk_target" "$build/qt_target" \
+  --copy "$build/gtk_target" \
   2> >(grep -v -e '^dbus-daemon' -e 'SpiRegistry' -e '^X connection' >&2)

@@ -13,6 +13,7 @@ engine="$lexical morph engine"
 window="$engine platform suggest window"
 declare -A may=(
   [src/util]="util"                [src/lexical]="$lexical"           [src/morph]="$lexical morph"
+  [src/dict]="util dict"
   [src/engine]="$engine"           [src/suggest]="$engine platform suggest"
   [src/window]="$window"           [src/desktop]="$window desktop"    [src/api]="$window api"            [src/builder]="$engine suggest builder platform/linux"
   [src/platform]="$lexical"        [src/platform/linux]="$lexical platform platform/linux"
@@ -20,10 +21,10 @@ declare -A may=(
   [src/platform/testing]="$lexical platform platform/testing"
   [src/qt]="$window desktop platform/linux qt"  [src/qt/audio]="$lexical qt"  [src/qt/html]="$lexical qt qt/html"
   [src/qt/testing]=""              [src/api/shared]="$window api desktop platform/linux qt api/shared"
-  [tests]="$engine tests"          [tests/desktop]="$lexical platform platform/linux tests/desktop"
-  [tools]="$window builder desktop platform/linux tools"
+  [tests]="$engine tests"          [tests/desktop]="$lexical desktop platform platform/linux tests/desktop"
+  [tools]="$window builder desktop platform/linux dict tools"
   [tools/main]="$window builder desktop platform/linux qt tools"
-  [fuzz]="$window api desktop tests"       [fuzz/replay]=""    [bench]="$window desktop platform/linux tests platform/testing"
+  [fuzz]="$window api desktop dict tests"       [fuzz/replay]=""    [bench]="$window desktop platform/linux tests platform/testing"
 )
 status=0
 for dir in $(find src tools tests fuzz bench -name '*.cc' -printf '%h\n' | sort -u); do

@@ -2,17 +2,21 @@
 # Installs the Debian packages Lexivo needs, by profile:
 #   build  building lexivo and its database: the compilers, ICU, hunspell and its US/UK
 #          dictionaries (the suggestions), espeak-ng (pronunciations), xcb with XTest and XKB
-#          and xkbcommon-x11 (synthesised keys), libatspi and the accessibility bus (reading
+#          and xkbcommon-x11 (synthesised keys), Asio (the DICT server), libatspi and the accessibility bus (reading
 #          words from other programs), and the sources of the database (WordNet, CMU
 #          pronunciations, SCOWL)
 #   gui    the window (lexivo gui, liblexivofree.so): Qt 6 widgets and multimedia
 #   test   the tests: GoogleTest, Qt WebEngine (the HTML view), Xvfb, xdotool and a
 #          window manager (openbox) for the window's tests on an X desktop, a private
 #          session bus (dbus, gdbus to click the tray icon as a panel does) and GTK 3 for
-#          the programs the capture tests read from
+#          the programs the capture tests read from; appstream (checks the metainfo), the
+#          dict client (against lexivo serve)
+#   desktop  the programs the desktop-lookup resident's end-to-end test looks words up
+#          in: an editor (mousepad), a terminal (xterm) and a browser (Firefox ESR)
 #   fuzz   clang with libFuzzer
 #   bench  Google Benchmark and the peers the benchmarks compare with (wn, timed with GNU
-#          time; hunspell and aspell with their US English dictionaries)
+#          time; hunspell and aspell with their US English dictionaries; dictd serving
+#          WordNet, dict-wn, beside lexivo serve)
 # Usage: install-deps.sh [PROFILE...] (all profiles when none is named). Run as root or
 # with sudo available. Safe to run again: only what is missing is installed.
 set -euo pipefail
@@ -27,6 +31,7 @@ build=(
   git
   hunspell-en-gb
   hunspell-en-us
+  libasio-dev
   libatspi2.0-dev
   libcli11-dev
   nlohmann-json3-dev
@@ -51,9 +56,11 @@ gui=(
   qt6-multimedia-dev
 )
 test=(
+  appstream
   dbus
   dbus-daemon
   dbus-x11
+  dict
   libgmock-dev
   libglib2.0-bin
   libgtk-3-dev
@@ -66,6 +73,11 @@ test=(
   xdotool
   xvfb
 )
+desktop=(
+  firefox-esr
+  mousepad
+  xterm
+)
 fuzz=(
   clang
   libclang-rt-14-dev
@@ -74,6 +86,8 @@ fuzz=(
 bench=(
   aspell
   aspell-en
+  dict-wn
+  dictd
   hunspell
   libbenchmark-dev
   time
@@ -81,12 +95,12 @@ bench=(
 )
 
 profiles=("$@")
-[ ${#profiles[@]} -gt 0 ] || profiles=(build gui test fuzz bench)
+[ ${#profiles[@]} -gt 0 ] || profiles=(build gui test desktop fuzz bench)
 packages=()
 for profile in "${profiles[@]}"; do
   case "$profile" in
-    build | gui | test | fuzz | bench) declare -n list="$profile"; packages+=("${list[@]}"); unset -n list ;;
-    *) echo "install-deps: unknown profile \"$profile\" (build, gui, test, fuzz, bench)" >&2; exit 2 ;;
+    build | gui | test | desktop | fuzz | bench) declare -n list="$profile"; packages+=("${list[@]}"); unset -n list ;;
+    *) echo "install-deps: unknown profile \"$profile\" (build, gui, test, desktop, fuzz, bench)" >&2; exit 2 ;;
   esac
 done
 

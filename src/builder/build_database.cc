@@ -29,6 +29,8 @@ TBuildReport BuildDatabase(const TBuildOptions& options, const TBuildProgress& p
   report.Counts["headwords with confusables"] = AddConfusables(lex, options);
   stage("Morpher lists");
   report.Counts["morpher list entries"] = BuildMorpherLists(lex, options);
+  stage("Common forms");
+  report.Counts["common forms filed by sound"] = AddCommonForms(lex, options);
   report.Counts["headwords"] = static_cast<int64_t>(lex.Headwords.size());
   report.Summary = WriteLexicon(lex, options.OutFile, progress);
   report.Capped = lex.Limits.Cases;

@@ -32,6 +32,9 @@ int64_t AddSoundGroups(TLexicon& lex);
 int64_t AddConfusables(TLexicon& lex, const TBuildOptions& options);
 // Irregular forms from WordNet's *.exc, AdjEnds and the doubling lists. Returns lines.
 int64_t BuildMorpherLists(TLexicon& lex, const TBuildOptions& options);
+// The inflected forms of SCOWL's smallest lists (TLexicon::FormLevels), filed by the
+// sound key of their spelling too. Needs the morpher lists. Returns the forms.
+int64_t AddCommonForms(TLexicon& lex, const TBuildOptions& options);
 
 }  // namespace lexivo
 

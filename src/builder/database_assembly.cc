@@ -76,6 +76,7 @@ class TAssembler {
     constexpr int kLargestStoredLevel = 8;
     for (const auto& [word, h] : lex_.Headwords)
       if (h.Level != 0 && h.Level <= kLargestStoredLevel) levels.emplace(word, h.Level);
+    for (const auto& [form, level] : lex_.FormLevels) levels.emplace(form, level);
     if (levels.empty() && lex_.SoundGroups.empty()) return;
     writer_.ExtraTableData() = TWordSounds::Write(levels, lex_.SoundGroups, writer_.Compressor());
   }

@@ -76,6 +76,8 @@ struct TLexicon {
   TWordMorpher Morpher;
   // Common words by sound key (suggest/sound_key.h), for the word-sounds table.
   std::map<std::string, std::vector<std::u16string>> SoundGroups;
+  // Commonness levels of common inflected forms that are no headword ("writing").
+  std::map<std::u16string, int> FormLevels;
   TBuildLimits Limits;
 
   // The headword for `word`, created empty when new.

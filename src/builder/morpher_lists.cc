@@ -32,8 +32,11 @@
 //   as cuter is of cute rather than cut).
 #include <algorithm>
 #include <filesystem>
+#include <initializer_list>
 #include <map>
 #include <set>
+#include <string>
+#include <string_view>
 #include <unordered_set>
 
 #include "builder/build_stages.h"
@@ -224,6 +227,8 @@ class TMorpherListBuilder {
     auto phrase_lines = Lines(
         phrase_verbs, [this](const std::u16string& b, const std::vector<std::u16string>& f) { return VerbLine(b, f); });
     verb_lines.merge(phrase_lines);
+    std::map<std::u16string, std::vector<std::u16string>> compound_lines = CompoundVerbLines();
+    verb_lines.merge(compound_lines);
     auto adj_lines =
         Lines(adjs, [this](const std::u16string& b, const std::vector<std::u16string>& f) { return AdjLine(b, f); });
 
@@ -287,17 +292,29 @@ class TMorpherListBuilder {
   }
 
   // verb.exc leaves out what WordNet's own morphology does not need: the verbs whose
-  // past is the base (spread, cast, bid) and doublings its rules do not undo (swanned).
-  // For a WordNet verb it does not list whose regular past SCOWL's common lists do not
-  // hold ("spreaded", "swaned"): when they hold the doubled past, the verb doubles;
+  // past is the base (spread, cast, bid) and doublings its rules do not undo (swanned);
+  // for set, put and cut it lists only the doubled "-ing" form. For a WordNet verb whose
+  // past it does not list and whose regular past SCOWL's common lists do not hold
+  // ("spreaded", "swaned", "seted"): when they hold the doubled past, the verb doubles;
   // otherwise, when it is a common word of one syllable ending in "t" or "d", or ends in
-  // such a verb (broadcast), its past and participle are the base.
+  // such a verb (broadcast, upset), its past and participle are the base.
   void AddVerbsWordNetLeavesOut(TExceptions& verbs) {
+    const auto no_past_listed = [&verbs](const std::u16string& v) {
+      const auto it = verbs.find(v);
+      return it == verbs.end() || std::all_of(it->second.begin(), it->second.end(),
+                                              [](const std::u16string& f) { return f.ends_with(u"ing"); });
+    };
+    // Adds to what verb.exc gives (the "-ing" form stays).
+    const auto add = [&verbs](const std::u16string& v, std::initializer_list<std::u16string> forms) {
+      std::vector<std::u16string>& listed = verbs[v];
+      for (const std::u16string& f : forms)
+        if (std::find(listed.begin(), listed.end(), f) == listed.end()) listed.push_back(f);
+    };
     std::set<std::u16string> candidates;
     for (const TBuildSynset& s : lex_.Synsets) {
       if (s.Pos != TWordType::Verb) continue;
       for (const TTaggedWord& w : s.Words)
-        if (PlainLowerWord(w.Word) && w.Word.size() >= 3 && !verbs.count(w.Word)) candidates.insert(w.Word);
+        if (PlainLowerWord(w.Word) && w.Word.size() >= 3 && no_past_listed(w.Word)) candidates.insert(w.Word);
     }
     std::unordered_set<std::u16string> wanted;
     for (const std::u16string& v : candidates) {
@@ -320,12 +337,12 @@ class TMorpherListBuilder {
       if (words.count(rules_.ChangeVerb(v, Past))) continue;
       const std::u16string doubled = v + v.back();
       if (words.count(doubled + u"ed")) {
-        verbs[v] = {doubled + u"ed", doubled + u"ing"};
+        add(v, {doubled + u"ed", doubled + u"ing"});
       } else if (v.back() == u't' || v.back() == u'd') {
         if (syllables(v) > 1) {
           longer.push_back(v);
         } else if (words.count(v)) {
-          verbs[v] = {v};
+          add(v, {v});
           invariant.insert(v);
         }
       }
@@ -333,7 +350,7 @@ class TMorpherListBuilder {
     for (const std::u16string& v : longer)
       for (size_t cut = 2; cut + 3 <= v.size(); ++cut)
         if (invariant.count(v.substr(cut))) {
-          verbs[v] = {v};
+          add(v, {v});
           break;
         }
   }
@@ -523,6 +540,32 @@ class TMorpherListBuilder {
     for (size_t i = 2; i < thirds.size(); ++i) fields.push_back(thirds[i]);
     while (!fields.empty() && fields.back().empty()) fields.pop_back();
     return fields;
+  }
+
+  // A phrase verb inflects its first word (went around, took the air) unless that word is
+  // no verb: a noun or adjective before a verb (island hop, gold plate, deep freeze)
+  // inflects the verb, so "island hopped", not "islanded hop". The single verbs' lines
+  // must be in plain_ already. Particles (chicken out) keep the rule.
+  std::map<std::u16string, std::vector<std::u16string>> CompoundVerbLines() const {
+    static const std::set<std::u16string_view> kParticles = {
+        u"about", u"across", u"ahead", u"along", u"apart", u"around", u"aside", u"away", u"back", u"behind", u"by",
+        u"down", u"forth", u"in", u"off", u"on", u"out", u"over", u"through", u"together", u"under", u"up"};
+    std::set<std::u16string> verbs, others;
+    for (const TBuildSynset& s : lex_.Synsets)
+      for (const TTaggedWord& w : s.Words) (s.Pos == TWordType::Verb ? verbs : others).insert(w.Word);
+    std::map<std::u16string, std::vector<std::u16string>> lines;
+    for (const std::u16string& phrase : verbs) {
+      const size_t space = phrase.find(u' ');
+      if (space == std::u16string::npos || phrase.find_first_of(u" -", space + 1) != std::u16string::npos) continue;
+      const std::u16string head = phrase.substr(0, space), verb = phrase.substr(space + 1);
+      if (verbs.count(head) || !others.count(head) || !verbs.count(verb) || kParticles.count(verb)) continue;
+      const std::u16string prefix = head + u" ";
+      const std::u16string past = prefix + plain_.ChangeVerb(verb, Past);
+      const std::u16string part = prefix + plain_.ChangeVerb(verb, PastParticiple);
+      lines[phrase] = {past, part == past ? std::u16string() : part, prefix + plain_.ChangeVerb(verb, Ing),
+                       prefix + plain_.ChangeVerb(verb, ThirdPerson)};
+    }
+    return lines;
   }
 
   std::vector<std::u16string> AdjLine(const std::u16string& base, const std::vector<std::u16string>& forms) {

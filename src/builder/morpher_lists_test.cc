@@ -140,11 +140,15 @@ TEST_F(MorpherListsTest, VerbsWordNetLeavesOutAreInflectedAsSCOWLSpellsThem) {
   std::map<std::string, std::string> files = Sources();
   std::string verbs;
   int offset = 2000;
-  for (const char* v : {"spread", "cast", "broadcast", "swan", "hunt", "foxhunt", "concord", "walk", "bid"})
+  for (const char* v :
+       {"spread", "cast", "broadcast", "swan", "hunt", "foxhunt", "concord", "walk", "bid", "set", "upset"})
     verbs += "0000" + std::to_string(offset++) + " 29 v 01 " + v + " 0 000 01 + 02 00 | a verb\n";
   files["wn/data.verb"] = verbs;
+  // verb.exc gives set and upset their "-ing" form only.
+  files["wn/verb.exc"] += "setting set\nupsetting upset\n";
   // The regular pasts that are words; "spreaded" only in the rarest list.
-  files["scowl/english-words.10"] += "spread\ncast\nbroadcast\nhunt\nhunted\nwalk\nwalked\nconcord\nbid\n";
+  files["scowl/english-words.10"] +=
+      "spread\ncast\nbroadcast\nhunt\nhunted\nwalk\nwalked\nconcord\nbid\nset\nupset\n";
   files["scowl/english-words.50"] = "swanned\nswanning\n";
   files["scowl/english-words.95"] += "spreaded\nconcorded\n";
   Write(files);
@@ -165,6 +169,9 @@ TEST_F(MorpherListsTest, VerbsWordNetLeavesOutAreInflectedAsSCOWLSpellsThem) {
       {u"foxhunt", Past, u"foxhunted"},    // hunt is regular
       {u"concord", Past, u"concorded"},    // no evidence: the rules stand
       {u"walk", Past, u"walked"},
+      {u"set", Past, u"set"},              {u"set", PastParticiple, u"set"},
+      {u"set", Ing, u"setting"},           {u"upset", Past, u"upset"},
+      {u"upset", Ing, u"upsetting"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(U8(m.ChangeVerb(c.verb, c.form)), U8(c.want)) << U8(c.verb) << " " << static_cast<int>(c.form);
@@ -172,6 +179,41 @@ TEST_F(MorpherListsTest, VerbsWordNetLeavesOutAreInflectedAsSCOWLSpellsThem) {
   TDerivedForm form = Root;
   m.GetVerbRoot(u"swanned", roots, form, true);
   EXPECT_NE(std::find(roots.begin(), roots.end(), u"swan"), roots.end());
+  // The heading's irregular forms: "set (set, setting)", never "setted".
+  EXPECT_EQ(U8(m.GetIrregForms(u"set", TWordType::Verb)), "set, setting");
+}
+
+// A phrase verb inflects its first word, unless that word is a noun or an adjective and
+// the last one a verb: "island hopped", "deep froze", but "chickened out" and "went
+// around" as before.
+TEST_F(MorpherListsTest, CompoundVerbsInflectTheirVerb) {
+  std::map<std::string, std::string> files = Sources();
+  files["wn/data.noun"] += "00001300 05 n 01 island 0 000 | land in water\n";
+  files["wn/data.adj"] += "00003700 00 a 01 chicken 0 000 | afraid\n";
+  std::string verbs;
+  int offset = 2000;
+  for (const char* v : {"hop", "freeze", "island_hop", "deep_freeze", "out", "chicken_out", "go", "go_around"})
+    verbs += "0000" + std::to_string(offset++) + " 29 v 01 " + v + " 0 000 01 + 02 00 | a verb\n";
+  files["wn/data.verb"] = verbs;
+  files["wn/verb.exc"] += "froze freeze\nfrozen freeze\nhopped hop\nhopping hop\n";
+  Write(files);
+  Build();
+  TWordMorpher m;
+  for (int t = 0; t < 3; ++t) m.Irregulars[t] = lex_.Morpher.Irregulars[t];
+  m.DoubleLetterVerbs = lex_.Morpher.DoubleLetterVerbs;
+  m.DoubleLetterVerbsUK = lex_.Morpher.DoubleLetterVerbsUK;
+  struct Case {
+    const char16_t* verb;
+    TDerivedForm form;
+    const char16_t* want;
+  } cases[] = {
+      {u"island hop", Past, u"island hopped"},     {u"island hop", Ing, u"island hopping"},
+      {u"island hop", ThirdPerson, u"island hops"}, {u"deep freeze", Past, u"deep froze"},
+      {u"deep freeze", PastParticiple, u"deep frozen"}, {u"chicken out", Past, u"chickened out"},
+      {u"go around", Past, u"went around"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(U8(m.ChangeVerb(c.verb, c.form)), U8(c.want)) << U8(c.verb) << " " << static_cast<int>(c.form);
 }
 
 TEST_F(MorpherListsTest, NamesTheFaultySource) {

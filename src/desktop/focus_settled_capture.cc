@@ -5,6 +5,13 @@
 
 namespace lexivo {
 
+std::optional<TCapturedText> TFocusSettledCapture::AtPoint(int32_t pid, int x, int y, TDeadline deadline) {
+  if (std::optional<TCapturedText> text = FCapture.AtPoint(pid, x, y, deadline)) return text;
+  if (std::chrono::steady_clock::now() + kRetryGap >= deadline) return std::nullopt;
+  std::this_thread::sleep_for(kRetryGap);
+  return FCapture.AtPoint(pid, x, y, deadline);
+}
+
 std::optional<TCapturedText> TFocusSettledCapture::Focused(int32_t pid, TDeadline deadline) {
   using std::chrono::milliseconds;
   using Clock = std::chrono::steady_clock;

@@ -7,8 +7,10 @@
 //
 // So Focused first waits (at most kReleaseWait, never past the deadline) until no
 // modifier is held, then asks, and asks again every kRetryGap for up to kSettle while no
-// focused object answers. AtPoint passes straight through (a mouse trigger's grab takes
-// no focus). Safe for concurrent use as the wrapped capture and key sender are.
+// focused object answers. AtPoint does not wait (a mouse trigger's grab takes no focus),
+// but asks once more after kRetryGap when nothing answered: a browser fills its
+// accessible page lazily, and its first hit test after a load finds no text. Safe for
+// concurrent use as the wrapped capture and key sender are.
 #ifndef LEXIVO_DESKTOP_FOCUS_SETTLED_CAPTURE_H_
 #define LEXIVO_DESKTOP_FOCUS_SETTLED_CAPTURE_H_
 
@@ -28,9 +30,7 @@ class TFocusSettledCapture : public TTextCapture {
   // Both outlive this object.
   TFocusSettledCapture(TTextCapture& capture, TKeySender& keys) : FCapture(capture), FKeys(keys) {}
 
-  std::optional<TCapturedText> AtPoint(int32_t pid, int x, int y, TDeadline deadline) override {
-    return FCapture.AtPoint(pid, x, y, deadline);
-  }
+  std::optional<TCapturedText> AtPoint(int32_t pid, int x, int y, TDeadline deadline) override;
   std::optional<TCapturedText> Focused(int32_t pid, TDeadline deadline) override;
 
  private:

@@ -22,7 +22,12 @@ class TGrabbedProgram : public TTextCapture {
   int Calls = 0;
   bool Never = false;  // no accessible text at all (a terminal)
 
+  int EmptyHits = 0;  // hit tests that find nothing first (a page still filling)
+  int PointCalls = 0;
+
   std::optional<TCapturedText> AtPoint(int32_t, int, int, TDeadline) override {
+    ++PointCalls;
+    if (EmptyHits-- > 0) return std::nullopt;
     return TFakeTextCapture::Word(u"dog", u"lazy dog", 5);
   }
   std::optional<TCapturedText> Focused(int32_t, TDeadline) override {
@@ -83,15 +88,39 @@ TEST(FocusSettledCaptureTest, GivesUpWithinItsSettlingTimeAndNeverPastTheDeadlin
   EXPECT_TRUE(held.Waits.empty());
 }
 
-TEST(FocusSettledCaptureTest, TheWordAtAPointIsReadAtOnce) {
+TEST(FocusSettledCaptureTest, TheWordAtAPointIsReadAtOnceAndAskedForOnceMore) {
+  struct Case {
+    const char* name;
+    int empty_hits;
+    bool found;
+    int calls;
+  };
+  const Case cases[] = {
+      {"the first hit test finds the word", 0, true, 1},
+      {"the first finds nothing, the second the word", 1, true, 2},
+      {"no text at the point: asked twice, no more", 5, false, 2},
+  };
+  for (const Case& test : cases) {
+    TFakeKeySender keys;
+    keys.Held = kModCtrl;  // the mouse trigger's Ctrl is still down: it takes no focus
+    TGrabbedProgram program(keys);
+    program.EmptyHits = test.empty_hits;
+    TFocusSettledCapture capture(program, keys);
+    const std::optional<TCapturedText> text = capture.AtPoint(7, 10, 10, Clock::now() + milliseconds(1500));
+    EXPECT_EQ(text.has_value(), test.found) << test.name;
+    if (text) {
+      EXPECT_EQ(text->Text, u"dog") << test.name;
+    }
+    EXPECT_EQ(program.PointCalls, test.calls) << test.name;
+    EXPECT_TRUE(keys.Waits.empty()) << test.name;
+  }
+  // No time left for a second question.
   TFakeKeySender keys;
-  keys.Held = kModCtrl;  // the mouse trigger's Ctrl is still down: it takes no focus
   TGrabbedProgram program(keys);
+  program.EmptyHits = 1;
   TFocusSettledCapture capture(program, keys);
-  const std::optional<TCapturedText> text = capture.AtPoint(7, 10, 10, Clock::now() + milliseconds(1500));
-  ASSERT_TRUE(text);
-  EXPECT_EQ(text->Text, u"dog");
-  EXPECT_TRUE(keys.Waits.empty());
+  EXPECT_FALSE(capture.AtPoint(7, 10, 10, Clock::now() + milliseconds(5)));
+  EXPECT_EQ(program.PointCalls, 1);
 }
 
 }  // namespace

@@ -357,7 +357,9 @@ TEST_F(ResidentTest, MouseTriggerReadsThePointAndNeverCopies) {
   ASSERT_TRUE(ClickMouse({10, 20}));
   ASSERT_TRUE(PumpUntilShown());
   EXPECT_EQ(keys.Batches, 0);
-  ASSERT_EQ(capture.Calls.size(), 1u);
+  // Nothing at the point: asked once more (a page still filling), and no more.
+  ASSERT_EQ(capture.Calls.size(), 2u);
+  EXPECT_FALSE(capture.Calls[1].Focused);
   EXPECT_FALSE(capture.Calls[0].Focused);
   EXPECT_EQ(capture.Calls[0].Pid, kEditorPid);
   EXPECT_EQ(capture.Calls[0].X, 10);

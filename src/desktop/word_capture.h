@@ -10,7 +10,9 @@
 //      modifiers and while the source is still the active window, never into a terminal,
 //      and the clipboard is put back afterwards unless a third party took it meanwhile.
 // Every platform call gets the capture's deadline, so a hung program ends the capture
-// then, without a word.
+// then, without a word. The accessibility step asks through TFocusSettledCapture: the
+// keyboard's capture waits for the trigger's keys to be let go and the focus to settle,
+// and a hit test that finds nothing is asked once more.
 #ifndef LEXIVO_DESKTOP_WORD_CAPTURE_H_
 #define LEXIVO_DESKTOP_WORD_CAPTURE_H_
 
@@ -18,6 +20,7 @@
 #include <string>
 #include <string_view>
 
+#include "desktop/focus_settled_capture.h"
 #include "desktop/start_lookup_data.h"
 #include "platform/desktop_types.h"
 #include "platform/desktop_windows.h"
@@ -67,7 +70,7 @@ class TWordCapture {
  public:
   TWordCapture(TDesktopWindows& windows, TSelections& selections, TTextCapture& capture, TKeySender& keys,
                int32_t own_pid)
-      : windows_(windows), selections_(selections), capture_(capture), keys_(keys), own_pid_(own_pid) {}
+      : windows_(windows), selections_(selections), capture_(capture, keys), keys_(keys), own_pid_(own_pid) {}
 
   TCaptureResult Run(const TCaptureRequest& request);
 
@@ -78,7 +81,7 @@ class TWordCapture {
 
   TDesktopWindows& windows_;
   TSelections& selections_;
-  TTextCapture& capture_;
+  TFocusSettledCapture capture_;
   TKeySender& keys_;
   int32_t own_pid_;
 };

@@ -38,6 +38,13 @@ void TKeyWordEdit::keyPressEvent(QKeyEvent* event) {
     event->accept();
     return;
   }
+  // Alt with a letter is a button's or a menu's key: where none answers to it (Alt+B on a
+  // word without a verb), the letter must not replace the word in the box.
+  const bool alt_only = (event->modifiers() & Qt::AltModifier) && !(event->modifiers() & Qt::ControlModifier);
+  if (alt_only && !event->text().isEmpty() && event->text().at(0).isPrint()) {
+    event->ignore();
+    return;
+  }
   QLineEdit::keyPressEvent(event);
   const QString text = event->text();
   if (text.size() == 1 && OnKeyPress) OnKeyPress(text.at(0).unicode(), ctrl_or_alt);

@@ -4,7 +4,8 @@
 // TKeyWordEdit is the edit field. For every key it first asks OnKeyDown (the window may
 // take arrow, page, Enter, Esc and Ctrl+Backspace keys for the type-ahead list or the
 // definitions); a key it does not take is edited as usual and then, when it typed a
-// character, reported to OnKeyPress. Focus loss is reported to OnFocusOut.
+// character, reported to OnKeyPress. Alt with a printable key types nothing: it is a
+// button's or a menu's key. Focus loss is reported to OnFocusOut.
 //
 // TKeyWordBox is the combo box (it has the focus for its field): the keys reach the
 // field, Alt+Down and F4 open the history; the platform's own completion is off, the text is at

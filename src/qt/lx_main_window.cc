@@ -500,6 +500,16 @@ std::unique_ptr<QMenu> TLxMainWindow::BuildSpellingMenu() {
 
 std::unique_ptr<QMenu> TLxMainWindow::BuildKeyWordMenu() {
   auto menu = std::make_unique<QMenu>(this);
+  QLineEdit* edit = W.KeyWord->Edit();
+  // The field's own editing commands around the window's Copy (the whole word) and Paste
+  // (which also looks the text up).
+  QAction* undo = menu->addAction(QStringLiteral("Undo"));
+  undo->setEnabled(edit->isUndoAvailable());
+  QObject::connect(undo, &QAction::triggered, edit, &QLineEdit::undo);
+  menu->addSeparator();
+  QAction* cut = menu->addAction(QStringLiteral("Cut"));
+  cut->setEnabled(edit->hasSelectedText());
+  QObject::connect(cut, &QAction::triggered, edit, &QLineEdit::cut);
   QAction* copy = menu->addAction(QStringLiteral("Copy"));
   QObject::connect(copy, &QAction::triggered, this, [this] { FForm->CopyKeyWord(); });
   QAction* paste = menu->addAction(QStringLiteral("Paste"));
@@ -508,6 +518,10 @@ std::unique_ptr<QMenu> TLxMainWindow::BuildKeyWordMenu() {
   const QMimeData* data = clipboard ? clipboard->mimeData(QClipboard::Clipboard) : nullptr;
   paste->setEnabled(data != nullptr && data->hasText());
   QObject::connect(paste, &QAction::triggered, this, [this] { Run([this] { FForm->PasteKeyWord(); }); });
+  menu->addSeparator();
+  QAction* all = menu->addAction(QStringLiteral("Select All"));
+  all->setEnabled(!edit->text().isEmpty());
+  QObject::connect(all, &QAction::triggered, edit, &QLineEdit::selectAll);
   return menu;
 }
 
@@ -881,7 +895,13 @@ void TLxMainWindow::SyncViews() {
   const TDefinitionsLayout& layout = FForm->Definitions();
   const QSize viewport = W.DefPanel->viewport()->size();
   FDefsView->Refresh(viewport.width(), viewport.height(), static_cast<bool>(FForm->SelectedEdit));
-  if (FForm->LookupText() != FShownLookup) W.DefPanel->verticalScrollBar()->setValue(0);
+  if (FForm->LookupText() != FShownLookup) {
+    W.DefPanel->verticalScrollBar()->setValue(0);
+    // The title names the word on show, so that the task bar and the window switcher
+    // tell two windows apart; it starts with the program's name, which scripts look for.
+    const std::u16string& word = FForm->LookupText();
+    setWindowTitle(word.empty() ? QStringLiteral("Lexivo") : QStringLiteral("Lexivo - ") + ToQ(word));
+  }
   FShownLookup = FForm->LookupText();
   FInfoView->setFixedHeight(layout.Info.Height);
   FInfoView->Refresh(FInfoView->width(), layout.Info.Height, false);

@@ -15,6 +15,7 @@
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QMenu>
+#include <QMessageBox>
 #include <QImage>
 #include <QPointer>
 #include <QScrollBar>
@@ -503,26 +504,56 @@ TEST_P(MainWindowSession, SpellingMenu) {
   EXPECT_TRUE(s.errors.empty()) << s.errors.front();
 }
 
+// The action of `menu` captioned `text`.
+QAction* ActionOf(const QMenu& menu, const QString& text) {
+  for (QAction* a : menu.actions())
+    if (a->text() == text) return a;
+  ADD_FAILURE() << "no menu item " << text.toStdString();
+  static QAction none;
+  return &none;
+}
+
 // The edit box's menu: Copy copies its text; Paste is offered only while the clipboard
-// holds text, and takes the first 50 characters, trimmed, and looks them up.
+// holds text, and takes the first 50 characters, trimmed, and looks them up; Cut, Undo
+// and Select All edit the box as in any text field.
 TEST(MainWindowTest, KeyWordMenuCopyAndPaste) {
   TSession s(testing::SharedSyntheticDbPath());
   QClipboard* clipboard = QGuiApplication::clipboard();
   clipboard->setText(QString(46, QLatin1Char(' ')) + QStringLiteral("house") + QString(29, QLatin1Char('y')));
   ASSERT_EQ(clipboard->text().size(), 80);
   std::unique_ptr<QMenu> menu = s.window.BuildKeyWordMenu();
-  ASSERT_EQ(ActionTexts(*menu), (Texts{u"Copy", u"Paste"}));
-  QAction* paste = menu->actions()[1];
+  ASSERT_EQ(ActionTexts(*menu), (Texts{u"Undo", u"", u"Cut", u"Copy", u"Paste", u"", u"Select All"}));
+  QAction* paste = ActionOf(*menu, QStringLiteral("Paste"));
   ASSERT_TRUE(paste->isEnabled());
   paste->trigger();
   EXPECT_EQ(s.Edit()->text(), QStringLiteral("hous"));
   EXPECT_EQ(s.Form().LookupText(), u"hous");
   s.Type(QStringLiteral("dog"));
-  menu->actions()[0]->trigger();
+  ActionOf(*menu, QStringLiteral("Copy"))->trigger();
   EXPECT_EQ(clipboard->text(), QStringLiteral("dog"));
   clipboard->clear();
   menu = s.window.BuildKeyWordMenu();
-  EXPECT_FALSE(menu->actions()[1]->isEnabled());
+  EXPECT_FALSE(ActionOf(*menu, QStringLiteral("Paste"))->isEnabled());
+
+  // "dog" typed, two letters selected: Cut takes them to the clipboard, Undo brings them
+  // back, Select All selects the whole word.
+  s.Edit()->setSelection(1, 2);
+  menu = s.window.BuildKeyWordMenu();
+  ASSERT_TRUE(ActionOf(*menu, QStringLiteral("Cut"))->isEnabled());
+  ActionOf(*menu, QStringLiteral("Cut"))->trigger();
+  EXPECT_EQ(s.Edit()->text(), QStringLiteral("d"));
+  EXPECT_EQ(clipboard->text(), QStringLiteral("og"));
+  menu = s.window.BuildKeyWordMenu();
+  EXPECT_FALSE(ActionOf(*menu, QStringLiteral("Cut"))->isEnabled());
+  ASSERT_TRUE(ActionOf(*menu, QStringLiteral("Undo"))->isEnabled());
+  ActionOf(*menu, QStringLiteral("Undo"))->trigger();
+  EXPECT_EQ(s.Edit()->text(), QStringLiteral("dog"));
+  s.Edit()->deselect();
+  ActionOf(*menu, QStringLiteral("Select All"))->trigger();
+  EXPECT_EQ(s.Edit()->selectedText(), QStringLiteral("dog"));
+  s.Edit()->clear();
+  menu = s.window.BuildKeyWordMenu();
+  EXPECT_FALSE(ActionOf(*menu, QStringLiteral("Select All"))->isEnabled());
   EXPECT_TRUE(s.errors.empty()) << s.errors.front();
 }
 
@@ -896,6 +927,87 @@ TEST(MainWindowUseTest, DefinitionsGetTheRoomAndFollowTheWidth) {
   QTest::qWait(100);
   EXPECT_GE(w.DefPanel->height() - defs, 200);
   EXPECT_LE(std::abs(w.Synonyms->height() - list), 100);
+}
+
+// The title names the word on show; Enter on an emptied box empties the window, takes
+// away the last word's part-of-speech buttons and shows the hint again. Alt with a letter
+// that no button or menu answers to leaves the word in the box alone.
+TEST(MainWindowUseTest, TitleEmptyBoxAndAltLetters) {
+  TSession s(testing::SharedSyntheticDbPath());
+  EXPECT_EQ(s.window.windowTitle(), QStringLiteral("Lexivo"));
+  s.Search(QStringLiteral("dog"));
+  Pause();
+  EXPECT_EQ(s.window.windowTitle(), QStringLiteral("Lexivo - dog"));
+  ASSERT_NE(WordTypeButton(s, QStringLiteral("&Noun")), nullptr);
+
+  s.Edit()->selectAll();
+  Press(Qt::Key_Backspace);
+  Press(Qt::Key_Return);
+  EXPECT_EQ(s.Form().LookupText(), u"");
+  EXPECT_EQ(s.window.windowTitle(), QStringLiteral("Lexivo"));
+  EXPECT_EQ(WordTypeButton(s, QStringLiteral("&Noun")), nullptr) << "no buttons of the last word";
+  EXPECT_EQ(WordTypeButton(s, QStringLiteral("Ver&b")), nullptr);
+  EXPECT_GT(s.Ink(), 0) << "the hint shows";
+
+  // "house" has no verb: Alt+B finds no button and must not type "b" over the word.
+  s.Search(QStringLiteral("house"));
+  Pause();
+  ASSERT_EQ(WordTypeButton(s, QStringLiteral("Ver&b")), nullptr);
+  s.Edit()->selectAll();
+  Press(Qt::Key_B, Qt::AltModifier);
+  Press(Qt::Key_Q, Qt::AltModifier);
+  EXPECT_EQ(s.Edit()->text(), QStringLiteral("house"));
+  EXPECT_EQ(s.window.windowTitle(), QStringLiteral("Lexivo - house"));
+  EXPECT_TRUE(s.errors.empty()) << s.errors.front();
+}
+
+// Help > About credits the sources of the data, WordNet's licence first.
+TEST(MainWindowUseTest, AboutCreditsWordNet) {
+  TSession s(testing::SharedSyntheticDbPath());
+  QString text;
+  QTimer::singleShot(100, [&text] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    text = box->text();
+    box->accept();
+  });
+  MenuItem(s, QStringLiteral("Help"), QStringLiteral("About..."))->trigger();
+  EXPECT_TRUE(text.contains(QStringLiteral("WordNet 3.0"))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("Princeton University"))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("licence"))) << text.toStdString();
+}
+
+// The relation tabs say in a tool tip what they list, Topic and OnTopic above all.
+TEST(MainWindowUseTest, TabsSayWhatTheyList) {
+  TSession s(testing::SharedSyntheticDbPath());
+  s.Search(QStringLiteral("dog"));
+  Pause();
+  const QTabBar* tabs = s.window.Widgets().ViewTabs;
+  ASSERT_GT(tabs->count(), 2);
+  for (int i = 0; i < tabs->count(); ++i) EXPECT_FALSE(tabs->tabToolTip(i).isEmpty()) << tabs->tabText(i).toStdString();
+}
+
+// Preferences > Britain with other locales hidden: the next word is shown in British
+// spelling, in the definitions and in the word list alike.
+TEST(MainWindowUseTest, BritishEnglishChosenInThePreferences) {
+  TSession s(testing::SharedSyntheticDbPath());
+  QTimer::singleShot(100, [] {
+    auto* dialog = dynamic_cast<TPrefDi*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    dialog->Widgets().EngType->button(3)->click();   // Britain
+    dialog->Widgets().ShowOpts->button(0)->click();  // hide other locales
+    dialog->Widgets().Buttons->button(QDialogButtonBox::Ok)->click();
+  });
+  MenuItem(s, QStringLiteral("Options"), QStringLiteral("Preferences..."))->trigger();
+  Pause();
+  s.Search(QStringLiteral("color"));
+  Pause();
+  EXPECT_THAT(s.WordList(), Contains(u"colouring"));
+  EXPECT_THAT(s.WordList(), Not(Contains(u"coloring")));
+  std::u16string text;
+  for (const TDefItem& item : s.Form().Definitions().Items) text += item.Text + u"\n";
+  EXPECT_NE(text.find(u"colour"), std::u16string::npos) << Utf16ToUtf8(text);
+  EXPECT_TRUE(s.errors.empty()) << s.errors.front();
 }
 
 // Ten starts and closes leave the window where it was, at its size: the stored bounds

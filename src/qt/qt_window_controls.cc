@@ -1,6 +1,8 @@
 #include "qt/qt_window_controls.h"
 
 #include <algorithm>
+#include <string_view>
+#include <utility>
 
 #include <QApplication>
 #include <QClipboard>
@@ -12,6 +14,33 @@
 #include "qt/qt_text.h"
 
 namespace lexivo {
+
+namespace {
+
+// What each relation tab lists, for its tool tip: the captions are short names.
+QString TabHint(std::u16string_view caption) {
+  static const std::pair<std::u16string_view, const char*> kHints[] = {
+      {u"Nearest", "Words near it in alphabetical order"},
+      {u"Synonyms", "Words with the same meaning"},
+      {u"Antonyms", "Words with the opposite meaning"},
+      {u"Attribs", "The quality an adjective describes, or the adjectives for a quality"},
+      {u"Derived", "Words formed from it, or that it is formed from"},
+      {u"Parts", "Its parts and members"},
+      {u"Type of", "More general words: it is a type of these"},
+      {u"Types", "More specific words: the types of it"},
+      {u"Part of", "The wholes it is a part or member of"},
+      {u"Participle", "The verb it is a participle of"},
+      {u"See also", "Related words"},
+      {u"Topic", "The subject or region a sense belongs to"},
+      {u"OnTopic", "The words that belong to this subject or region"},
+      {u"Similar", "Adjectives of similar meaning"},
+  };
+  for (const auto& [name, hint] : kHints)
+    if (name == caption) return QString::fromUtf8(hint);
+  return {};
+}
+
+}  // namespace
 
 TQtWindowControls::TQtWindowControls(const TQtControlWidgets& widgets)
     : W(widgets), FSuggestList(new QListWidget(widgets.Window)) {
@@ -148,7 +177,8 @@ int TQtWindowControls::ControlWidth(TControl c) const {
 void TQtWindowControls::SetTabs(const std::vector<std::u16string>& captions) {
   const QSignalBlocker block(W.ViewTabs);
   while (W.ViewTabs->count() > 0) W.ViewTabs->removeTab(W.ViewTabs->count() - 1);
-  for (const std::u16string& caption : captions) W.ViewTabs->addTab(ToQ(caption));
+  for (const std::u16string& caption : captions)
+    W.ViewTabs->setTabToolTip(W.ViewTabs->addTab(ToQ(caption)), TabHint(caption));
   FSelectedTab = -1;
 }
 

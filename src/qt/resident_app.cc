@@ -17,7 +17,6 @@
 #include <QSocketNotifier>
 #include <QTimer>
 
-#include "desktop/focus_settled_capture.h"
 #include "desktop/hot_key_code.h"
 #include "desktop/resident.h"
 #include "desktop/resident_message.h"
@@ -235,13 +234,14 @@ int RunResident(const TResidentStart& start) {
   TXcbDesktopWindows windows;
   TXcbSelections selections;
   TAtspiTextCapture capture;
+  // The helper starts now, not at the first capture: starting the accessibility library
+  // takes longer than a capture, and at login, with other programs starting, can take
+  // longer than the first capture's deadline.
+  capture.Prestart();
   std::unique_ptr<TKeySender> keys = TXTestKeySender::Open();
   if (!keys) keys = std::make_unique<TNoKeySender>();
-  // The keyboard's captures wait for the hot key's grab to end (the program gets its
-  // focus back only then).
-  TFocusSettledCapture settled_capture(capture, *keys);
   TResidentPlatform platform{
-      triggers, windows, selections, settled_capture, *keys,
+      triggers, windows, selections, capture, *keys,
       [](std::function<void()> task) { QMetaObject::invokeMethod(qApp, std::move(task), Qt::QueuedConnection); },
       static_cast<int32_t>(::getpid())};
 

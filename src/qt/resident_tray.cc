@@ -39,19 +39,17 @@ bool HostOnBus() {
 }
 
 // The installed theme's icon; without one (a build tree, no icon theme) a drawn "L", since
-// a tray item without an icon is not shown.
+// a tray item without an icon is not shown. The letter is two bars, not text: text would
+// load the font machinery (fontconfig, FreeType, HarfBuzz, about 3 MB) into a resident
+// that otherwise draws no text until its first window.
 QIcon TrayIcon() {
   QIcon icon = QIcon::fromTheme(QStringLiteral("lexivo"));
   if (!icon.isNull()) return icon;
   QPixmap pixmap(32, 32);
   pixmap.fill(QColor(0x2a, 0x5d, 0xa8));
   QPainter painter(&pixmap);
-  painter.setPen(Qt::white);
-  QFont font = painter.font();
-  font.setPixelSize(24);
-  font.setBold(true);
-  painter.setFont(font);
-  painter.drawText(pixmap.rect(), Qt::AlignCenter, QStringLiteral("L"));
+  painter.fillRect(9, 5, 5, 22, Qt::white);
+  painter.fillRect(9, 22, 15, 5, Qt::white);
   return QIcon(pixmap);
 }
 

@@ -30,8 +30,19 @@ constexpr double kSoundsAlikeShare = 0.4;
 constexpr double kSameSoundsBase = 0.3;
 constexpr double kSameSoundsShare = 0.3;
 // What a word's rarity adds, by commonness level (0: in no list, then the commonest
-// first): at equal distance the common word a writer meets daily comes first.
-constexpr double kRarity[kLevelCount + 1] = {1.2, 0.0, 0.05, 0.15, 0.2, 0.3, 0.35, 0.45, 0.6, 0.7, 0.8};
+// first). Each list size is a step down in how often a writer meets the word, and
+// two or three steps outweigh a slip ("building", not "balding", for "bilding"); a
+// word in no list is the rarest.
+constexpr double kRarity[kLevelCount + 1] = {2.0, 0.0, 0.2, 0.4, 0.6, 0.8, 1.0, 1.2, 1.4, 1.6, 1.8};
+// Where commonness is known it does part of the work the spelling signs do without it:
+// a catalogued confusion or an equal simplified spelling that gives a rare word
+// ("gourd" for "gaurd") should not outrank a common word one slip away ("guard").
+constexpr double kRuleBonus = 0.5, kRuleBonusWithLevels = 0.3;
+constexpr double kSameSpellingKey = 0.8, kSameSpellingKeyWithLevels = 0.6;
+// A letter left out is the commonest slip of all, commoner than one put in: "follw"
+// is "follow" more often than "flow". Like the weights above, only where commonness is
+// known: a file without it keeps the ranking it always had.
+constexpr double kLeftOutWithLevels = 0.7;
 
 bool IsVowel(char16_t c) { return c == u'a' || c == u'e' || c == u'i' || c == u'o' || c == u'u' || c == u'y'; }
 
@@ -53,21 +64,21 @@ double IndelCost(std::u16string_view s, size_t i) {
   return kEdit;
 }
 
-}  // namespace
-
-double SpellingDistance(std::u16string_view typed, std::u16string_view candidate) {
+// The weighted distance; a letter of the candidate that the typed word lacks costs
+// `left_out` of what it would cost the other way round.
+double WeightedDistance(std::u16string_view typed, std::u16string_view candidate, double left_out) {
   const std::u16string a = LowerCase(typed), b = LowerCase(candidate);
   const size_t n = a.size(), m = b.size();
   // d[i][j]: cost of turning a[0..i) into b[0..j) (optimal string alignment).
   std::vector<double> d((n + 1) * (m + 1));
   auto at = [&](size_t i, size_t j) -> double& { return d[i * (m + 1) + j]; };
   for (size_t i = 1; i <= n; ++i) at(i, 0) = at(i - 1, 0) + IndelCost(a, i - 1);
-  for (size_t j = 1; j <= m; ++j) at(0, j) = at(0, j - 1) + IndelCost(b, j - 1);
+  for (size_t j = 1; j <= m; ++j) at(0, j) = at(0, j - 1) + left_out * IndelCost(b, j - 1);
   for (size_t i = 1; i <= n; ++i) {
     for (size_t j = 1; j <= m; ++j) {
       double best = at(i - 1, j - 1) + SubstitutionCost(a[i - 1], b[j - 1]);
       best = std::min(best, at(i - 1, j) + IndelCost(a, i - 1));
-      best = std::min(best, at(i, j - 1) + IndelCost(b, j - 1));
+      best = std::min(best, at(i, j - 1) + left_out * IndelCost(b, j - 1));
       if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1] && a[i - 1] != a[i - 2])
         best = std::min(best, at(i - 2, j - 2) + (IsVowel(a[i - 1]) && IsVowel(a[i - 2]) ? kVowelSwap : kSwap));
       at(i, j) = best;
@@ -76,14 +87,20 @@ double SpellingDistance(std::u16string_view typed, std::u16string_view candidate
   return at(n, m);
 }
 
+}  // namespace
+
+double SpellingDistance(std::u16string_view typed, std::u16string_view candidate) {
+  return WeightedDistance(typed, candidate, 1.0);
+}
+
 double CorrectionCost(std::u16string_view typed, const TCorrectionCandidate& c) {
   const std::u16string& candidate = c.Word;
-  double cost = SpellingDistance(typed, candidate);
+  double cost = WeightedDistance(typed, candidate, c.Levels ? kLeftOutWithLevels : 1.0);
   const std::u16string typed_key = MakeIndexKey(typed), candidate_key = MakeIndexKey(candidate);
   if (!typed_key.empty()) {
     // The simplified spelling keeps the vowels, so it is the stronger sign.
     if (SpellingKey(typed_key) == SpellingKey(candidate_key))
-      cost -= 0.8;
+      cost -= c.Levels ? kSameSpellingKeyWithLevels : kSameSpellingKey;
     // The sounds-like code ignores the vowels; where the database can tell which words
     // sound alike (c.Levels: it has the word-sounds table), that finer sign stands in.
     else if (!c.Levels && MetaphoneCode(typed_key) == MetaphoneCode(candidate_key))
@@ -100,7 +117,7 @@ double CorrectionCost(std::u16string_view typed, const TCorrectionCandidate& c) 
     cost += kRarity[c.Level >= 0 && c.Level <= kLevelCount ? c.Level : 0];
   else if (c.Usage & BaseVocabUsage)
     cost -= 0.3;
-  if (c.FromRules) cost -= 0.5;
+  if (c.FromRules) cost -= c.Levels ? kRuleBonusWithLevels : kRuleBonus;
   auto is_upper = [](char16_t c) { return c >= u'A' && c <= u'Z'; };
   if (!candidate.empty() && is_upper(candidate[0]) && !typed.empty() && !is_upper(typed[0])) cost += 0.8;
   auto is_phrase = [](std::u16string_view s) { return s.find_first_of(u" -") != std::u16string_view::npos; };

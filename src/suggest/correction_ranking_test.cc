@@ -47,8 +47,8 @@ TEST(CorrectionRanking, NamesAndPhrasesYieldToOrdinaryWords) {
 // that sounds like the typed one before a rare near spelling, and a near spelling that
 // sounds alike too before one whose vowels differ.
 TEST(CorrectionRanking, CommonnessAndSoundsWhereTheDatabaseKnowsThem) {
-  auto word = [](const char16_t* w, int level, bool alike) {
-    TCorrectionCandidate c{w, 0, false};
+  auto word = [](const char16_t* w, int level, bool alike, bool from_rules = false) {
+    TCorrectionCandidate c{w, 0, from_rules};
     c.Levels = true;
     c.Level = level;
     c.SoundsAlike = alike;
@@ -63,6 +63,11 @@ TEST(CorrectionRanking, CommonnessAndSoundsWhereTheDatabaseKnowsThem) {
       {u"bit", {word(u"bat", 0, false), word(u"bet", 9, false)}, u"bet"},  // in no list: rarest
       {u"kwik", {word(u"kweek", 0, false), word(u"quick", 1, true)}, u"quick"},
       {u"thru", {word(u"three", 1, true), word(u"threw", 1, true)}, u"threw"},  // its vowel too
+      // A catalogued confusion that gives a rarer word yields to a common word one slip away.
+      {u"gaurd", {word(u"gourd", 3, true, true), word(u"guard", 1, true)}, u"guard"},
+      {u"bilding", {word(u"balding", 3, true, true), word(u"building", 1, true)}, u"building"},
+      // A letter left out is likelier than one put in.
+      {u"progess", {word(u"process", 1, false), word(u"progress", 1, false)}, u"progress"},
   };
   for (Case& c : cases) {
     RankCorrections(c.typed, c.candidates);

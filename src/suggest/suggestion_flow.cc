@@ -5,6 +5,7 @@
 
 #include "lexical/index_key.h"
 #include "engine/index_lookup.h"
+#include "lexical/errors.h"
 #include "suggest/candidate_lookup.h"
 #include "suggest/correction_ranking.h"
 #include "suggest/sound_key.h"
@@ -31,11 +32,34 @@ size_t FirstBlank(std::u16string_view s) {
   return p == std::u16string_view::npos ? 0 : p + 1;
 }
 
-// The commoner of two levels; an inflected form is as common as its root at least.
-int CommonerLevel(int a, int b) {
-  if (a == kLevelUnknown) return b;
-  if (b == kLevelUnknown) return a;
-  return std::min(a, b);
+// Where the table lists the common inflected forms, a form it leaves out is no word a
+// writer meets daily, however common its root ("gos", of "go"): it counts as at most
+// this common (SCOWL size 40).
+constexpr int kUnlistedFormLevel = 4;
+
+// The level of a candidate whose own level is `own` and whose entry's headword (the
+// root of an inflected form, else the word itself) has level `root`.
+int CandidateLevel(const TWordSounds& sounds, int own, int root) {
+  if (own == kLevelUnknown && root != kLevelUnknown && sounds.FormsListed()) return std::max(root, kUnlistedFormLevel);
+  // Older tables list headwords only: a form is as common as its root at least.
+  if (own == kLevelUnknown) return root;
+  if (root == kLevelUnknown) return own;
+  return std::min(own, root);
+}
+
+// The word-sounds table and the words filed under `word`'s sound key. The table only
+// ranks, so a corrupt one (or group) counts as none: the help is then what it was
+// before the table existed, never an error.
+std::optional<TWordSounds> ReadWordSounds(TLxDatabase& db, std::u16string_view word,
+                                          std::vector<std::u16string>& alike) {
+  try {
+    std::optional<TWordSounds> sounds = TWordSounds::Read(db.ExtraTables(), db.Compressor());
+    if (sounds) alike = sounds->Words(SoundKeyOfSpelling(word));
+    return sounds;
+  } catch (const ELxError&) {
+    alike.clear();
+    return std::nullopt;
+  }
 }
 
 // Appends to `corrections` the likeliest few of the words that sound like `word`:
@@ -80,9 +104,8 @@ TNotFoundHelp TSuggestionFlow::NotFoundHelp(std::u16string_view word) {
       corrections.push_back(w);
   // Common words that sound like the typed word, however far apart their spellings.
   FDb.InitDatabase();
-  const std::optional<TWordSounds> sounds = TWordSounds::Read(FDb.ExtraTables(), FDb.Compressor());
   std::vector<std::u16string> alike;
-  if (sounds) alike = sounds->Words(SoundKeyOfSpelling(word));
+  const std::optional<TWordSounds> sounds = ReadWordSounds(FDb, word, alike);
   const size_t found = corrections.size();
   if (sounds) AddSoundsAlike(word, *sounds, alike, corrections);
 
@@ -94,8 +117,8 @@ TNotFoundHelp TSuggestionFlow::NotFoundHelp(std::u16string_view word) {
     TCorrectionCandidate c{std::move(corrections[i]), lookup.LastUsage, i < FCorrections.RuleCorrections()};
     if (sounds) {
       c.Levels = true;
-      c.Level = CommonerLevel(sounds->Level(c.Word), lookup.LastTryWord.empty() ? kLevelUnknown
-                                                                                 : sounds->Level(lookup.LastTryWord));
+      c.Level = CandidateLevel(*sounds, sounds->Level(c.Word),
+                               lookup.LastTryWord.empty() ? kLevelUnknown : sounds->Level(lookup.LastTryWord));
       c.SoundsAlike = ContainsIgnoringCase(alike, c.Word);
     }
     ranked.push_back(std::move(c));

@@ -221,6 +221,34 @@ TEST(SuggestionFlowWordSounds, CommonWordsThatSoundAlikeComeFirst) {
   }
 }
 
+// A corrupt table (one the reader refuses, or a group that runs past its slot) only
+// ranks, so it costs nothing: the help is the one a database without the table gives.
+TEST(SuggestionFlowWordSounds, ACorruptTableRanksAsNone) {
+  testing::TempDir dir;
+  const std::vector<TDraftWord> words = {{u"quick"}, {u"kweek"}, {u"mine"}, {u"mane"}};
+  const std::string good = TWordSounds::Write({{u"quick", 1}}, {{"KWK", {u"quick"}}}, TDataCompressor());
+  auto with = [&](size_t at, char byte) {
+    std::string b = good;
+    b[at] = byte;
+    return b;
+  };
+  const std::string without = dir.File("without.lx6");
+  BuildWordList(without, words);
+  TUsageFilter filter;
+  auto help = [&](const std::string& path, const char16_t* word) {
+    TLxDatabase db;
+    db.SetDatabaseFileName(path);
+    TSuggestionFlow flow(db, filter);
+    return flow.NotFoundHelp(word).Corrections;
+  };
+  int n = 0;
+  for (const std::string& bad : {with(20, '\x03'), with(35, '\x09')}) {
+    const std::string path = dir.File("bad" + std::to_string(n++) + ".lx6");
+    BuildWordList(path, words, bad);
+    for (const char16_t* w : {u"kwik", u"mene"}) EXPECT_EQ(help(path, w), help(without, w)) << path << " " << U8(w);
+  }
+}
+
 TEST(SuggestionFlowEmptyIndex, GivesNothing) {
   testing::TempDir dir;
   const std::string path = dir.File("empty.lx6");
@@ -280,8 +308,8 @@ TEST_F(RealSuggestions, IntendedWordAmongTheFirstThreeCorrections) {
   }
 }
 
-// Spellings by ear, over the dictionary named by LEXIVO_REAL_DB: the intended word
-// comes first, or at least among the first three where a common word lies as close.
+// Spellings by ear and slips, over the dictionary named by LEXIVO_REAL_DB: the intended
+// word comes first, or at least among the first three where a common word lies as close.
 TEST_F(RealSuggestions, SpellingsByEarFindTheWordTheyMean) {
   if (!flow) return;
   TSuggestionFlow& flow = *this->flow;
@@ -295,6 +323,19 @@ TEST_F(RealSuggestions, SpellingsByEarFindTheWordTheyMean) {
       {u"nolege", u"knowledge", 1},
       {u"speshal", u"special", 1},
       {u"wensday", u"Wednesday", 1},
+      // A common word one slip away before a rarer one that a catalogued confusion or
+      // a dropped letter gives.
+      {u"gaurd", u"guard", 1},
+      {u"bilding", u"building", 1},
+      {u"desease", u"disease", 1},
+      {u"progess", u"progress", 1},
+      {u"mirro", u"mirror", 1},
+      // Common inflected forms are filed by sound as well.
+      {u"happend", u"happened", 1},
+      {u"wimin", u"women", 3},
+      // A form the lists leave out is no common word, however common its root (gos, go).
+      {u"gost", u"ghost", 1},
+      {u"refered", u"referred", 1},
       {u"nite", u"night", 3},  // note and net lie as close
       {u"thru", u"through", 3},  // three and throw too
   };

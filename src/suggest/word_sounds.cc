@@ -10,7 +10,8 @@ namespace lexivo {
 
 namespace {
 
-constexpr int32_t kVersion = 1;
+constexpr int32_t kVersion = 2;
+constexpr int32_t kVersionWithoutForms = 1;  // same layout
 constexpr uint32_t kLevelMask = 0xF;
 constexpr int kScowlSizes[kLevelCount] = {10, 20, 35, 40, 50, 55, 60, 70, 80, 95};
 constexpr size_t kWordsPerSlot = 4;  // about; the slot count is a power of two
@@ -55,8 +56,10 @@ std::optional<TWordSounds> TWordSounds::Read(std::span<const uint8_t> bytes, con
   const int32_t length = outer.ReadI32();
   if (length < 0 || static_cast<size_t>(length) > outer.Remaining()) Corrupt("length outside the file");
   TByteReader s(bytes.subspan(kTag.size() + 4, static_cast<size_t>(length)), "word-sounds table");
-  if (s.ReadI32() != kVersion) return std::nullopt;  // a later format: read as no table
+  const int32_t version = s.ReadI32();
+  if (version != kVersion && version != kVersionWithoutForms) return std::nullopt;  // a later format: no table
   TWordSounds t(comp);
+  t.forms_listed_ = version == kVersion;
   const int32_t n = s.ReadI32();
   if (n < 0 || static_cast<size_t>(n) > s.Remaining() / 4) Corrupt("level count outside the table");
   t.levels_ = std::span(reinterpret_cast<const uint8_t*>(s.ReadBytes(static_cast<size_t>(n) * 4).data()),

@@ -1,5 +1,5 @@
-// The word-sounds table: how common each dictionary word is, and which common words
-// share a sound key (suggest/sound_key.h). The suggestions use both to put the word a
+// The word-sounds table: how common each dictionary word (and each common inflected
+// form, "writing") is, and which common words share a sound key (suggest/sound_key.h). The suggestions use both to put the word a
 // writer meant first: a common word before a rare one at the same distance, and a word
 // spelt by ear ("kwik") next to the word it sounds like ("quick").
 //
@@ -9,7 +9,8 @@
 // no commonness and no sounds-alike words. Stored format, all integers little-endian:
 //
 //   "LXWS"  Int32 body length, then the body:
-//   Int32 version (1)
+//   Int32 version: 2; 1 for a table built before the common inflected forms were
+//         listed (the layout is the same)
 //   Int32 N, then N UInt32 ascending: (hash of the lower-cased word >> 4) << 4 | level,
 //         level 1..10 for SCOWL sizes 10, 20, 35, 40, 50, 55, 60, 70, 80, 95
 //   Int32 S (slots, a power of two), then S + 1 T3Byte offsets into the group area:
@@ -59,6 +60,9 @@ class TWordSounds {
 
   // The commonness level of `word` (letter case ignored); kLevelUnknown when unlisted.
   int Level(std::u16string_view word) const;
+  // Whether the levels cover the common inflected forms ("writing") as well as the
+  // headwords; when they do, a form left unlisted is known to be no common one.
+  bool FormsListed() const { return forms_listed_; }
   // The words filed under sound key `key`, in stored order. Throws ELxError for a
   // corrupt group.
   std::vector<std::u16string> Words(std::string_view key) const;
@@ -78,6 +82,7 @@ class TWordSounds {
   std::span<const uint8_t> slots_;    // (S + 1) × 3 bytes
   uint32_t slot_count_ = 0;
   std::span<const uint8_t> groups_;
+  bool forms_listed_ = false;
 };
 
 }  // namespace lexivo

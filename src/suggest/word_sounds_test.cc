@@ -33,7 +33,7 @@ TEST(WordSounds, StoredFormatIsByteExact) {
   const std::string bytes = TWordSounds::Write({{u"cat", 1}}, {{"KT", {u"cat"}}}, plain);
   const std::string expected(
       "LXWS\x1f\x00\x00\x00"                  // tag, body length
-      "\x01\x00\x00\x00"                      // version
+      "\x02\x00\x00\x00"                      // version
       "\x01\x00\x00\x00\x01\x5c\x74\x06"      // one level: FNV-1a("cat") with its low 4 bits = level 1
       "\x01\x00\x00\x00"                      // one slot
       "\x00\x00\x00\x05\x00\x00"              // slot offsets 0 and 5
@@ -87,7 +87,13 @@ TEST(WordSounds, NoTagIsNoTableAndACorruptTableAnError) {
       with(27, '\x09'),                 // a slot offset past the group area
   };
   for (const std::string& b : bad) EXPECT_THROW(TWordSounds::Read(Bytes(b), comp), ELxError);
-  EXPECT_FALSE(TWordSounds::Read(Bytes(with(8, '\x02')), comp)) << "a later version reads as no table";
+  EXPECT_FALSE(TWordSounds::Read(Bytes(with(8, '\x03')), comp)) << "a later version reads as no table";
+  // A table of the first version, built before the forms were listed, reads alike.
+  const std::optional<TWordSounds> first = TWordSounds::Read(Bytes(with(8, '\x01')), comp);
+  ASSERT_TRUE(first);
+  EXPECT_FALSE(first->FormsListed());
+  EXPECT_EQ(first->Level(u"cat"), 1);
+  EXPECT_TRUE(TWordSounds::Read(Bytes(good), comp)->FormsListed());
   // A group whose length runs past its slot.
   // The table reads in place, so its bytes must outlive it.
   const std::string long_group = with(35, '\x09');

@@ -14,6 +14,7 @@
 #include "platform/testing/fake_window_controls.h"
 #include "platform/testing/fake_window_shell.h"
 #include "platform/testing/fixed_font_metrics.h"
+#include "tests/error_text.h"
 #include "tests/real_db.h"
 #include "tests/synthetic_db.h"
 #include "util/text.h"
@@ -825,7 +826,10 @@ TEST_F(LxFormTest, SpeechAndRecordedSounds) {
   EXPECT_EQ(audio.Spoken[0].Text, u"dog");
   EXPECT_EQ(audio.Spoken[0].English, TWordUsage::EngUK);
   audio.Works = false;
-  EXPECT_THROW(form_.SpeechButClick(), ELxError);
+  // The message says what speech needs, not only that it failed.
+  const std::string failed = testing::ErrorOf([&] { form_.SpeechButClick(); });
+  EXPECT_THAT(failed, ::testing::HasSubstr("espeak-ng"));
+  EXPECT_THAT(failed, ::testing::HasSubstr("sound server"));
   EXPECT_EQ(ui_.BusyDepth, 0);
 
   // "dog" has recordings; the stored offsets of this dictionary lie inside the

@@ -19,6 +19,7 @@
 #include "tools/gui_command.h"
 #include "tools/lookup_command.h"
 #include "tools/resident_command.h"
+#include "tools/serve_command.h"
 #include "tools/tool_status.h"
 #include "util/install_dirs.h"
 #include "window/database_locator.h"
@@ -175,6 +176,8 @@ int Run(int argc, char** argv) {
   TShowOptions show_options;
   CLI::App* show = AddShowCommand(app, show_options);
   CLI::App* lookup_selection = AddLookupSelectionCommand(app);
+  TServeOptions serve_options;
+  CLI::App* serve = AddServeCommand(app, serve_options);
 
   // The resident's one-dash flags (-startup) in their two-dash form.
   std::vector<std::string> args = NormaliseResidentFlags(std::vector<std::string>(argv + 1, argv + argc));
@@ -190,9 +193,9 @@ int Run(int argc, char** argv) {
     const std::string command = FirstCommandWord(argc, argv);
     if (!command.empty() && command != "lookup" && command != "suggest" && command != "nearest" &&
         command != "build-db" && command != "gui" && command != "resident" && command != "show" &&
-        command != "lookup-selection")
+        command != "lookup-selection" && command != "serve")
       return Fail("unknown command \"" + command +
-                      "\" (commands: lookup, suggest, nearest, build-db, gui, resident, show, lookup-selection)",
+                      "\" (commands: lookup, suggest, nearest, build-db, gui, resident, show, lookup-selection, serve)",
                   kExitUsage);
     if (dynamic_cast<const CLI::RequiredError*>(&e) && HasDashWord(argc, argv))
       return Fail(std::string(e.what()) + " (a word that begins with - goes after --: lexivo lookup -- -logy)",
@@ -230,6 +233,8 @@ int Run(int argc, char** argv) {
     code = RunShow(show_options);
   } else if (lookup_selection->parsed()) {
     code = RunLookupSelection();
+  } else if (serve->parsed()) {
+    code = RunServe(serve_options, TDatabaseSearch::FromEnvironment(db_option), english, std::cout);
   }
   std::cout.flush();
   if (!std::cout) return Fail("cannot write the output", kExitDataError);
