@@ -198,6 +198,9 @@ TEntry LookupEntry(TLxDatabase& db, std::u16string_view query, int nearest_count
   }
 
   TDataFileOpen open(db);  // one open for all the related senses read below
+  // Of a related sense the entry shows only its words: the rest of it is not read.
+  const bool words_only = result.RelatedWordsOnly;
+  result.RelatedWordsOnly = true;
   for (int i = 0; i < result.Count(); ++i) {
     TSynset& synset = result.SynSet(i);
     TEntrySense sense;
@@ -223,6 +226,7 @@ TEntry LookupEntry(TLxDatabase& db, std::u16string_view query, int nearest_count
     entry.Senses.push_back(std::move(sense));
   }
   result.SetSenseNumber(-1);
+  result.RelatedWordsOnly = words_only;
   entry.Pronunciation = entry.Senses.front().Pronunciation;
   return entry;
 }

@@ -196,7 +196,7 @@ TEST(SpellingVariantsInstalled, FamousPairs) {
   AddSpellingVariants(lex, options);
   for (const char* line : {"\ncolor=colour\n", "\ncenter=centre\n", "\ntraveled=travelled\n",
                            "\napologize=;apologise\n", "\ncatalog=catalogue\n", "\ndefense=defence\n"})
-    EXPECT_NE(("\n" + lex.Morpher.EnglishTranslations()).find(line), std::string::npos) << line;
+    EXPECT_NE(("\n" + std::string(lex.Morpher.EnglishTranslations())).find(line), std::string::npos) << line;
 }
 
 }  // namespace

@@ -129,9 +129,14 @@ class TArithDecoder {
       low_ <<= 1;
       high_ = (high_ << 1) | 1;
       value_ = (value_ << 1) | NextBit();
+      ++shifts_;
     }
     return s;
   }
+
+  // The length of the code so far as the encoder ends it: the encoder shifts exactly as
+  // the decoder does, each shift is one bit of code, and ending adds two bits (Finish).
+  size_t CodeBytes() const { return (shifts_ + 2) / 8 + 1; }
 
  private:
   uint32_t NextBit() {
@@ -146,6 +151,7 @@ class TArithDecoder {
   uint32_t low_ = 0;
   uint32_t high_ = 0xFFFFFFFFu;
   uint32_t value_ = 0;
+  size_t shifts_ = 0;
 };
 
 using TMapping = std::array<std::string, 256>;
@@ -259,6 +265,30 @@ std::string TDataCompressor::Expand(std::string_view in) const {
   return out;
 }
 
+std::optional<std::string> TDataCompressor::ExpandUntil(std::string_view in, char stop) const {
+  const size_t end = std::min(in.find('\0'), in.size());
+  if (num_replace_ == 0) {
+    const size_t at = in.substr(0, end).find(stop);
+    if (at == std::string_view::npos) return std::nullopt;
+    return std::string(in.substr(0, at));
+  }
+  std::string out;
+  for (size_t i = 0; i < end; ++i) {
+    const size_t before = out.size();
+    if (in[i] == kEsc) {
+      if (++i == end) break;
+      out.push_back(in[i]);
+    } else {
+      out.append(mapping_[static_cast<uint8_t>(in[i])]);
+    }
+    if (const size_t at = out.find(stop, before); at != std::string::npos) {
+      out.resize(at);
+      return out;
+    }
+  }
+  return std::nullopt;
+}
+
 std::string TDataCompressor::CompressSynsAndPts(std::string_view s1, std::string_view s2) {
   for (char k : s1) {
     if (static_cast<uint8_t>(k) > kMaxLinkKind)
@@ -282,8 +312,8 @@ std::string TDataCompressor::CompressSynsAndPts(std::string_view s1, std::string
   return enc.Finish();
 }
 
-void TDataCompressor::DecompSynsAndPts(std::span<const uint8_t> buf, std::string& syns, std::string& pts,
-                                       size_t max_links) {
+size_t TDataCompressor::DecompSynsAndPts(std::span<const uint8_t> buf, std::string& syns, std::string& pts,
+                                         size_t max_links) {
   syns.clear();
   pts.clear();
   TArithDecoder dec(buf);
@@ -296,6 +326,7 @@ void TDataCompressor::DecompSynsAndPts(std::span<const uint8_t> buf, std::string
     context = s;
   }
   for (size_t i = 0; i < 2 * syns.size(); ++i) pts.push_back(static_cast<char>(dec.Decode(kPointNumberModel)));
+  return dec.CodeBytes();
 }
 
 void TDataCompressor::ReadCompData(TByteReader& s) {

@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -36,6 +37,9 @@ class TDataCompressor {
   // prefix is returned as it is. "/" escapes the byte after it; a trailing "/" ends the
   // text.
   std::string Expand(std::string_view in) const;
+  // The start of Expand(in) up to its first `stop` (not included), without expanding the
+  // rest; nullopt when the expansion holds no `stop`.
+  std::optional<std::string> ExpandUntil(std::string_view in, char stop) const;
 
   // Arithmetic-codes link kinds `s1` (one byte per link, 0..11) and word numbers `s2`
   // (two bytes per link, 0..27). Throws ECompressError for a kind above 11, a word
@@ -44,8 +48,9 @@ class TDataCompressor {
   // Decodes from the start of `buf`: link kinds up to the end mark, then two word numbers
   // per kind. Bits past the end of `buf` read as 0, so any bytes decode safely. Throws
   // ELxError (corrupt database file) when no end mark appears within `max_links` kinds;
-  // `syns` and `pts` are then left partly filled.
-  static void DecompSynsAndPts(std::span<const uint8_t> buf, std::string& syns, std::string& pts,
+  // `syns` and `pts` are then left partly filled. Returns the length of the code, as
+  // CompressSynsAndPts(syns, pts) would write it (the record stores no length).
+  static size_t DecompSynsAndPts(std::span<const uint8_t> buf, std::string& syns, std::string& pts,
                                size_t max_links);
 
   // The stored table: Int32 NumReplace, then per code: byte code, byte n, n bytes.

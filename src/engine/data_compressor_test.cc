@@ -135,7 +135,8 @@ void ExpectRoundTrip(const std::string& syns, const std::string& pts) {
   std::string code = TDataCompressor::CompressSynsAndPts(syns, pts);
   for (const std::string& buf : {code, code + std::string(4, '\xFF')}) {
     std::string s, p;
-    TDataCompressor::DecompSynsAndPts(AsBytes(buf), s, p, syns.size());
+    const size_t length = TDataCompressor::DecompSynsAndPts(AsBytes(buf), s, p, syns.size());
+    ASSERT_EQ(length, code.size()) << "the decoder's length of code " << ToHex(code);
     ASSERT_EQ(ToHex(s), ToHex(syns)) << "code " << ToHex(buf);
     ASSERT_EQ(ToHex(p), ToHex(pts)) << "code " << ToHex(buf);
   }

@@ -1,6 +1,7 @@
 #include "engine/index_lookup.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "lexical/errors.h"
 #include "lexical/index_key.h"
@@ -116,14 +117,17 @@ void TIndexDiskRec::WriteToStream(TByteWriter& s, const TDataCompressor& comp) c
 
 TIndexLookup::TIndexLookup(TLxDatabase& database) : Database(database) {}
 
-void TIndexLookup::ReadIndexData(TByteReader& s) {
+void TIndexLookup::ReadIndexData(TByteReader& s, std::shared_ptr<const void> owner) {
   SetEmpty();
-  std::u16string text = s.ReadLongUTF8();
-  if (size_t nul = text.find(u'\0'); nul != std::u16string::npos) text.resize(nul);
+  const int32_t length = s.ReadI32();
+  if (length < 0) s.Fail("negative length " + std::to_string(length));
+  std::string_view text = s.ReadBytes(static_cast<size_t>(length));
+  if (size_t nul = text.find('\0'); nul != std::string_view::npos) text = text.substr(0, nul);
   std::vector<uint32_t> starts{0};
   if (!text.empty()) {
-    for (size_t lf = text.find(u'\n'); lf != std::u16string::npos; lf = text.find(u'\n', lf + 1))
-      starts.push_back(static_cast<uint32_t>(lf + 1));
+    starts.reserve(text.size() / 8);
+    for (const char* p = text.data(); (p = static_cast<const char*>(std::memchr(p, '\n', text.data() + text.size() - p)));)
+      starts.push_back(static_cast<uint32_t>(++p - text.data()));
     starts.push_back(static_cast<uint32_t>(text.size() + 1));
   }
   const size_t count = starts.size() - 1;
@@ -131,21 +135,23 @@ void TIndexLookup::ReadIndexData(TByteReader& s) {
   std::vector<int32_t> offsets;
   offsets.reserve(count);
   for (size_t i = 0; i < count; ++i) offsets.push_back(s.Read3Byte());
-  auto key = [&](size_t i) { return std::u16string_view(text).substr(starts[i], starts[i + 1] - 1 - starts[i]); };
+  auto key = [&](size_t i) { return text.substr(starts[i], starts[i + 1] - 1 - starts[i]); };
   const int32_t index_end = Database.DataFileData.IndexEnd;
   for (size_t i = 0; i < count; ++i) {
-    if (i > 0 && !(key(i - 1) < key(i))) s.Fail("index directory keys out of order at \"" + U8(key(i)) + "\"");
-    if (i > 0 && offsets[i] <= offsets[i - 1]) s.Fail("index bucket offsets do not ascend at \"" + U8(key(i)) + "\"");
-    if (offsets[i] >= index_end) s.Fail("index bucket \"" + U8(key(i)) + "\" starts past the bucket area");
+    if (i > 0 && CompareUtf8AsUtf16(key(i - 1), key(i)) >= 0)
+      s.Fail("index directory keys out of order at \"" + std::string(key(i)) + "\"");
+    if (i > 0 && offsets[i] <= offsets[i - 1])
+      s.Fail("index bucket offsets do not ascend at \"" + std::string(key(i)) + "\"");
+    if (offsets[i] >= index_end) s.Fail("index bucket \"" + std::string(key(i)) + "\" starts past the bucket area");
   }
   Database.Compressor().ReadCompData(s);
-  FKeyText = std::move(text);
+  FKeyText = owner ? TSharedText(text, std::move(owner)) : TSharedText(std::string(text));
   FKeyStarts = std::move(starts);
   FIndexOffsets = std::move(offsets);
 }
 
 void TIndexLookup::SaveIndexData(TByteWriter& s) const {
-  s.WriteLongUTF8(FKeyText);
+  s.WriteLongBytes(FKeyText);
   for (int32_t off : FIndexOffsets) s.Write3Byte(off);
   Database.Compressor().SaveCompData(s);
 }
@@ -159,13 +165,19 @@ void TIndexLookup::SetDirectory(std::vector<std::u16string> keys, std::vector<in
       throw ELxError("index directory keys and offsets must ascend strictly");
   }
   SetEmpty();
+  std::string text;
+  std::vector<uint32_t> starts{0};
   for (size_t i = 0; i < keys.size(); ++i) {
-    if (i) FKeyText += u'\n';
-    FKeyText += keys[i];
-    FKeyStarts.push_back(static_cast<uint32_t>(FKeyText.size() + 1));
+    if (i) text += '\n';
+    text += U8(keys[i]);
+    starts.push_back(static_cast<uint32_t>(text.size() + 1));
   }
+  FKeyText = TSharedText(std::move(text));
+  FKeyStarts = std::move(starts);
   FIndexOffsets = std::move(offsets);
 }
+
+std::u16string TIndexLookup::Key(size_t i) const { return Utf8ToUtf16(KeyBytes(i)); }
 
 std::vector<std::u16string> TIndexLookup::IndexStrings() const {
   std::vector<std::u16string> keys;
@@ -175,16 +187,17 @@ std::vector<std::u16string> TIndexLookup::IndexStrings() const {
 }
 
 int TIndexLookup::DirectoryPosition(std::u16string_view key, bool& exact) const {
+  const std::string bytes = Utf16ToUtf8(key);
   size_t lo = 0, hi = KeyCount();
   while (lo < hi) {
     const size_t mid = lo + (hi - lo) / 2;
-    if (Key(mid) < key) {
+    if (CompareUtf8AsUtf16(KeyBytes(mid), bytes) < 0) {
       lo = mid + 1;
     } else {
       hi = mid;
     }
   }
-  exact = lo < KeyCount() && Key(lo) == key;
+  exact = lo < KeyCount() && KeyBytes(lo) == bytes;
   return static_cast<int>(lo);
 }
 
@@ -214,7 +227,7 @@ void TIndexLookup::ReadBucket(int pos, TIndexDiskRec& d) const {
 }
 
 TIndexDiskRec& TIndexLookup::CachedBucket(int pos) {
-  const std::u16string_view key = Key(static_cast<size_t>(pos));
+  const std::u16string key = Key(static_cast<size_t>(pos));
   if (FCacheEnabled) {
     for (size_t i = 0; i < DiskRecCache.size(); ++i) {
       if (DiskRecCache[i]->IndexKey == key) {
@@ -267,7 +280,7 @@ bool TIndexLookup::GetIndexDiskRec(std::unique_ptr<TIndexDiskRec>& d, std::u16st
 void TIndexLookup::SetEmpty() {
   DiskRecCache.clear();
   FDiskRec = &NulDiskRec;
-  FKeyText.clear();
+  FKeyText = TSharedText();
   FKeyStarts.assign(1, 0);
   FIndexOffsets.clear();
 }

@@ -20,6 +20,7 @@
 #include "engine/data_compressor.h"
 #include "lexical/lexical_types.h"
 #include "engine/root_words.h"
+#include "util/shared_text.h"
 
 namespace lexivo {
 
@@ -95,8 +96,9 @@ class TIndexLookup {
   // Reads / writes the directory (keys as one LongUTF8 text joined by LF, then one
   // 3-byte offset per key) and then the database's substitution table. Reading
   // requires strictly ascending keys and offsets inside the bucket area; otherwise
-  // throws ELxError and leaves the directory empty.
-  void ReadIndexData(TByteReader& s);
+  // throws ELxError and leaves the directory empty. With `owner` the keys are read in
+  // place: the reader's bytes stay valid while it lives.
+  void ReadIndexData(TByteReader& s, std::shared_ptr<const void> owner = nullptr);
   void SaveIndexData(TByteWriter& s) const;
   // For builders: the directory, keys strictly ascending with their bucket offsets.
   void SetDirectory(std::vector<std::u16string> keys, std::vector<int32_t> offsets);
@@ -133,9 +135,7 @@ class TIndexLookup {
   // The directory's keys: their number, key `i` (REQUIRES: 0 <= i < KeyCount()), and a
   // copy of them all.
   size_t KeyCount() const { return FIndexOffsets.size(); }
-  std::u16string_view Key(size_t i) const {
-    return std::u16string_view(FKeyText).substr(FKeyStarts[i], FKeyStarts[i + 1] - 1 - FKeyStarts[i]);
-  }
+  std::u16string Key(size_t i) const;
   std::vector<std::u16string> IndexStrings() const;
   const std::vector<int32_t>& IndexOffsets() const { return FIndexOffsets; }
   const std::u16string& LastLookupWord() const { return FLastLookupWord; }
@@ -149,6 +149,10 @@ class TIndexLookup {
   // Reads bucket `pos` of the directory into `d`.
   void ReadBucket(int pos, TIndexDiskRec& d) const;
   int DirectoryPosition(std::u16string_view key, bool& exact) const;
+  // Key `i` as stored (UTF-8).
+  std::string_view KeyBytes(size_t i) const {
+    return FKeyText.View().substr(FKeyStarts[i], FKeyStarts[i + 1] - 1 - FKeyStarts[i]);
+  }
   // Reads bucket `pos` through the cache and makes it current.
   TIndexDiskRec& CachedBucket(int pos);
   void Deliver(TIndexRec& rec, std::u16string_view root_str, TDerivedForm form, TWordTypeSet filter,
@@ -161,10 +165,10 @@ class TIndexLookup {
   std::u16string FLastLookupWord;
   TIndexDiskRec NulDiskRec;
   TIndexDiskRec* FDiskRec = &NulDiskRec;
-  // The keys as stored, one text joined by LF: key i runs from FKeyStarts[i] to the LF
-  // before FKeyStarts[i + 1] (the last start is one past the text's end). One block
-  // instead of a string per key keeps opening a database cheap.
-  std::u16string FKeyText;
+  // The keys as stored (UTF-8), one text joined by LF and read in place from the file:
+  // key i runs from FKeyStarts[i] to the LF before FKeyStarts[i + 1] (the last start is
+  // one past the text's end). No copy and no string per key keeps opening a database cheap.
+  TSharedText FKeyText;
   std::vector<uint32_t> FKeyStarts{0};
   std::vector<int32_t> FIndexOffsets;
   mutable int64_t FBucketReads = 0;

@@ -91,7 +91,7 @@ void TLxDatabase::OpenDataFile() {
     // mapping and unmapping on every lookup would cost more than the lookup.
     if (!FDataFile || !(TDataFile::StampOf(FDatabaseFileName) == FDataFile->FileStamp())) {
       FDataFile.reset();
-      auto file = std::make_unique<TDataFile>(FDatabaseFileName);
+      auto file = std::make_shared<const TDataFile>(FDatabaseFileName);
       // The file was replaced since its tables were read: read them again.
       if (Initialised() && !(file->FileStamp() == FInitStamp)) ResetLoaded();
       FDataFile = std::move(file);
@@ -129,10 +129,11 @@ void TLxDatabase::InitDatabase() {
       auto index = std::make_unique<TIndexLookup>(*this);
       const auto data_start = static_cast<size_t>(DataFileData.DataDataOffset);
       TByteReader data(bytes.subspan(data_start, bytes.size() - TDataFileData::kSize - data_start), "data section");
-      index->ReadIndexData(data);
+      // The directory and the morpher's lists are read in place: they keep the mapping alive.
+      index->ReadIndexData(data, FDataFile);
       TWordMorpher morpher;
       morpher.SetPreferBritish(FMorpher->PreferBritish());
-      morpher.LoadFromStream(data);
+      morpher.LoadFromStream(data, FDataFile);
       FExtraTablesOffset = static_cast<int64_t>(data_start + data.Position());
       *FMorpher = std::move(morpher);
       FIndexLookup = std::move(index);
@@ -218,7 +219,7 @@ std::span<const uint8_t> TLxDatabase::ExtraTables() const {
   return bytes.subspan(static_cast<size_t>(FExtraTablesOffset), static_cast<size_t>(end - FExtraTablesOffset));
 }
 
-std::unique_ptr<TSynset> TLxDatabase::ReadSynSet(int32_t ix) {
+std::unique_ptr<TSynset> TLxDatabase::ReadSynSet(int32_t ix, bool words_only) {
   std::unique_ptr<TSynset> synset;
   if (OnLookupPointer) {
     bool read_file = OnLookupPointer(ix, synset);
@@ -229,6 +230,7 @@ std::unique_ptr<TSynset> TLxDatabase::ReadSynSet(int32_t ix) {
   std::span<const uint8_t> bytes = DatabaseStream();
   size_t len = std::min<size_t>(4096, static_cast<size_t>(DataFileData.SynSetEnd - ix));
   synset = std::make_unique<TSynset>();
+  synset->WordsOnly = words_only;
   synset->LoadFromStream(bytes.subspan(static_cast<size_t>(ix), len), FCompressor);
   synset->ID = ix;
   synset->WordType = DatposToWordType(ix);

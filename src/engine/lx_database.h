@@ -103,8 +103,9 @@ class TLxDatabase {
   // The part of speech of the synset at offset `p`; ELxError "Invalid database pointer"
   // for an offset outside the synset area.
   TWordType DatposToWordType(int32_t p) const;
-  // A new synset the caller owns, or null. REQUIRES: file open, database initialised.
-  std::unique_ptr<TSynset> ReadSynSet(int32_t ix);
+  // A new synset the caller owns, or null; with `words_only` read without its definition,
+  // label and examples (TSynset::WordsOnly). REQUIRES: file open, database initialised.
+  std::unique_ptr<TSynset> ReadSynSet(int32_t ix, bool words_only = false);
   // Every synset of the synset area in file order. The callback may take the object.
   void ForEachSynset(const std::function<void(std::unique_ptr<TSynset>& synset)>& on_read);
 
@@ -150,7 +151,8 @@ class TLxDatabase {
   void ResetLoaded();
   void AddIndexPointers(TIndexRec& p, TWordTypeSet allowed);
 
-  std::unique_ptr<TDataFile> FDataFile;
+  // Shared with the lists read in place from it (the directory, the morpher's lists).
+  std::shared_ptr<const TDataFile> FDataFile;
   int FDataOpenCount = 0;
   std::string FDatabaseFileName;
   TDataFile::Stamp FInitStamp;

@@ -1,6 +1,7 @@
 #include "engine/synset.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "lexical/errors.h"
 #include "lexical/index_key.h"
@@ -61,10 +62,9 @@ int32_t TSynset::LoadFromStream(std::span<const uint8_t> buf, const TDataCompres
 
   // Every link takes at least its 3-byte target, which bounds the kinds worth decoding.
   std::string syns, pts;
-  TDataCompressor::DecompSynsAndPts(buf, syns, pts, buf.size() / 3);
+  // The code's length is not stored: the decoder gives it.
+  const size_t code_len = TDataCompressor::DecompSynsAndPts(buf, syns, pts, buf.size() / 3);
   if (pts.size() != 2 * syns.size()) ThrowCorrupt("synset record: link word numbers do not match the links");
-  // The code's length is not stored: coding the links again gives it.
-  size_t code_len = TDataCompressor::CompressSynsAndPts(syns, pts).size();
   size_t n = syns.size();
   size_t text_start = code_len + 3 * n;
   if (text_start >= buf.size()) ThrowCorrupt("synset record: links run past the end of the record");
@@ -85,10 +85,14 @@ int32_t TSynset::LoadFromStream(std::span<const uint8_t> buf, const TDataCompres
   }
 
   std::string_view raw(reinterpret_cast<const char*>(tail.data()), text_len);
-  if (DontExpandTextData)
+  if (DontExpandTextData) {
     ReadDictData.assign(raw);
-  else
+  } else if (WordsOnly) {
+    // The words end at the first ":"; a text without one has none.
+    if (const std::optional<std::string> words = comp.ExpandUntil(raw, ':')) ParseWords(Utf8ToUtf16(*words));
+  } else {
     ParseText(Utf8ToUtf16(comp.Expand(raw)));
+  }
   return static_cast<int32_t>(text_start + text_len + 1);
 }
 
@@ -116,18 +120,21 @@ void TSynset::ParseText(std::u16string_view text) {
   }
   Definition = def;
 
-  // An empty word list has no words; inside a list, empty pieces keep their places so
-  // that the links' word numbers still point at the right words.
-  if (!words.empty())
-    for (const std::u16string& piece : SplitAt(words, u';')) Words.push_back(SplitTagged(piece));
-  UnMappedWords = Words;
-
+  ParseWords(words);
   if (Definition.empty()) {
     for (size_t i = 0; i < Words.size(); ++i) {
       if (i > 0) Definition += u", ";
       Definition += Words[i].Word;
     }
   }
+}
+
+void TSynset::ParseWords(std::u16string_view words) {
+  // An empty word list has no words; inside a list, empty pieces keep their places so
+  // that the links' word numbers still point at the right words.
+  if (!words.empty())
+    for (const std::u16string& piece : SplitAt(words, u';')) Words.push_back(SplitTagged(piece));
+  UnMappedWords = Words;
 }
 
 std::string TSynset::BuildText(const TByteWriter& w) const {

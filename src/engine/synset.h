@@ -114,6 +114,9 @@ class TSynset {
 
   std::string ReadDictData;  // the compressed text, when DontExpandTextData
   bool DontExpandTextData = false;
+  // Loading reads the words and links only: no definition, label or examples (for a
+  // related sense of which only the words are shown).
+  bool WordsOnly = false;
   std::u16string Definition;
   TDerivedForm DerivedForm = TDerivedForm::Root;
   int32_t ID = -1;  // file offset; -1 when not from the file
@@ -133,6 +136,7 @@ class TSynset {
 
  private:
   void ParseText(std::u16string_view text);
+  void ParseWords(std::u16string_view words);
   std::string BuildText(const TByteWriter& w) const;
   size_t StoredWord(int i) const;
 

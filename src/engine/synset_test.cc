@@ -182,6 +182,42 @@ TEST(SynsetRecord, FullRoundTrip) {
   EXPECT_EQ(Save(raw, comp), bytes);
 }
 
+// A related sense read for its words only has the words and links of a whole read, and
+// occupies as many bytes: also when the ":" ending the words sits inside a substitution.
+TEST(SynsetRecord, WordsOnlyReadsTheSameWordsAndLinks) {
+  TDataCompressor colon_table;
+  colon_table.SetFromText("2\n200:on:\n201:the \n");
+  TSynset linked;
+  linked.UnMappedWords = {{u"depot", kUS}, {u"station", 0}};  // "station:" holds "on:"
+  linked.Words = linked.UnMappedWords;
+  linked.CustomTypeStr = u"label";
+  linked.Definition = u"the place";
+  linked.Examples = {u"the ^ was crowded"};
+  linked.AddLink() = {TSynType::TypeOf, 0x123, 0, 2};
+  struct Case {
+    const char* name;
+    std::string bytes;
+    TDataCompressor comp;
+  };
+  const Case cases[] = {
+      {"plain", kCurTypeOf, TDataCompressor()},
+      {"no words", TextRecord(":a mongrel dog"), TDataCompressor()},
+      {"no colon", TextRecord("cur"), TDataCompressor()},
+      {"table", Save(linked, SampleTable()), SampleTable()},
+      {"colon in a substitution", Save(linked, colon_table), colon_table},
+  };
+  for (const Case& c : cases) {
+    const TSynset whole = Load(c.bytes, c.comp);
+    TSynset words;
+    words.WordsOnly = true;
+    EXPECT_EQ(words.LoadFromStream(Span(c.bytes), c.comp), static_cast<int32_t>(c.bytes.size())) << c.name;
+    EXPECT_EQ(words.UnMappedWords, whole.UnMappedWords) << c.name;
+    EXPECT_EQ(words.Words, whole.Words) << c.name;
+    EXPECT_EQ(words.Links, whole.Links) << c.name;
+    EXPECT_TRUE(words.Definition.empty() && words.Examples.empty() && words.CustomTypeStr.empty()) << c.name;
+  }
+}
+
 TEST(SynsetRecord, RecordOfExactly4096BytesIsAccepted) {
   TSynset s;
   s.UnMappedWords = {{u"w", 0}};

@@ -173,7 +173,7 @@ int TWordLookup::CollectRelated(const TSynset& e, TSynTypeSet k) {
   int added = 0;
   for (const TPointRec& link : e.Links) {
     if (!HasSynType(k, link.PointerType) || IsShown(link.Point)) continue;
-    std::unique_ptr<TSynset> target = Database.ReadSynSet(link.Point);
+    std::unique_ptr<TSynset> target = Database.ReadSynSet(link.Point, RelatedWordsOnly);
     if (!target) continue;
     if (Database.MatchPartOfSpeech() && InflectsTargets(link.PointerType) && e.DerivedForm != TDerivedForm::Root)
       Database.Morpher().MapRoots(target->Words, e.DerivedForm);

@@ -76,6 +76,9 @@ class TWordLookup {
   bool RelatedHasRelated(TSynType s) const;
 
   bool RelChanged = true;
+  // Related senses are read with their words and links only (TSynset::WordsOnly), for a
+  // caller that shows nothing else of them. Set it before asking for related senses.
+  bool RelatedWordsOnly = false;
 
  private:
   std::vector<TSynset*> CurrentSenses() const;

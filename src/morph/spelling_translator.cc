@@ -1,6 +1,7 @@
 #include "morph/spelling_translator.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "lexical/index_key.h"
 #include "util/text.h"
@@ -15,34 +16,39 @@ bool IsWordChar(char16_t c) { return c <= 0xFF && IndexFoldTable[c] != 0; }
 
 }  // namespace
 
-TSpellingTranslator::TSpellingTranslator(std::string_view pairs_utf8)
-    : TSpellingTranslator(std::make_shared<const std::string>(pairs_utf8)) {}
-
-TSpellingTranslator::TSpellingTranslator(std::shared_ptr<const std::string> pairs_utf8)
-    : FText(pairs_utf8 ? std::move(pairs_utf8) : std::make_shared<const std::string>()) {
-  const std::string_view text = *FText;
+TSpellingTranslator::TSpellingTranslator(TSharedText pairs_utf8) : FText(std::move(pairs_utf8)) {
+  // One pass that finds the usable lines and whether they are already in order; the
+  // stored list runs to tens of kilobytes and is read at every start of a lookup.
+  const std::string_view text = FText;
+  const char* const base = text.data();
+  const size_t n = text.size();
+  bool sorted = true;
+  std::string_view last_us;
   size_t i = 0;
-  while (i < text.size()) {
-    size_t end = text.find_first_of("\r\n", i);
-    if (end == std::string_view::npos) end = text.size();
+  while (i < n) {
+    const void* lf = std::memchr(base + i, '\n', n - i);
+    size_t end = lf ? static_cast<size_t>(static_cast<const char*>(lf) - base) : n;
+    // A CR ends a line too; CR LF ends one line, not two.
+    if (const void* cr = std::memchr(base + i, '\r', end - i)) end = static_cast<size_t>(static_cast<const char*>(cr) - base);
     const std::string_view line = text.substr(i, end - i);
     const size_t start = i;
-    // CR LF ends one line, not two.
-    i = end + (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n' ? 2 : 1);
+    i = end + (end + 1 < n && text[end] == '\r' && text[end + 1] == '\n' ? 2 : 1);
     const size_t eq = line.find('=');
     if (eq == std::string_view::npos) continue;
     const std::string_view us = line.substr(0, eq);
     const std::string_view uk = line.substr(eq + 1);
     if (us.empty() || uk.empty() || uk == ";") continue;
+    if (sorted && !FLines.empty() && us < last_us) sorted = false;
+    last_us = us;
     FLines.push_back(static_cast<uint32_t>(start));
   }
   // The builder stores the list sorted; another list is sorted here.
   auto by_us = [this](uint32_t a, uint32_t b) { return US(a) < US(b); };
-  if (!std::is_sorted(FLines.begin(), FLines.end(), by_us)) std::stable_sort(FLines.begin(), FLines.end(), by_us);
+  if (!sorted) std::stable_sort(FLines.begin(), FLines.end(), by_us);
 }
 
 std::string_view TSpellingTranslator::US(uint32_t line) const {
-  const std::string_view text = std::string_view(*FText).substr(line);
+  const std::string_view text = std::string_view(FText).substr(line);
   return text.substr(0, text.find('='));
 }
 
@@ -50,7 +56,7 @@ std::string_view TSpellingTranslator::Find(std::string_view word) const {
   auto it = std::lower_bound(FLines.begin(), FLines.end(), word,
                              [this](uint32_t line, std::string_view w) { return US(line) < w; });
   if (it == FLines.end() || US(*it) != word) return {};
-  const std::string_view rest = std::string_view(*FText).substr(*it + word.size() + 1);
+  const std::string_view rest = std::string_view(FText).substr(*it + word.size() + 1);
   return rest.substr(0, rest.find_first_of("\r\n"));
 }
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "lexical/lexical_types.h"
+#include "util/shared_text.h"
 
 namespace lexivo {
 
@@ -24,9 +25,8 @@ class TSpellingTranslator {
   // split at their first "="; a line without "=" or with an empty side is skipped, so a
   // stray line can never delete a word from the text. The pairs are kept sorted by US word
   // (ordinal), whatever order the list has; of duplicate US words the first line wins.
-  explicit TSpellingTranslator(std::string_view pairs_utf8);
-  // The same over a list the caller shares (no copy of it is made).
-  explicit TSpellingTranslator(std::shared_ptr<const std::string> pairs_utf8);
+  // The list is shared, not copied: the translator reads it in place.
+  explicit TSpellingTranslator(TSharedText pairs_utf8);
   TSpellingTranslator(const TSpellingTranslator&) = delete;
   TSpellingTranslator& operator=(const TSpellingTranslator&) = delete;
 
@@ -59,7 +59,7 @@ class TSpellingTranslator {
 
   // The list as stored: the translator reads its lines in place, knowing only where each
   // usable one starts, so building one costs a pass over the text and no copy of it.
-  std::shared_ptr<const std::string> FText;
+  TSharedText FText;
   std::vector<uint32_t> FLines;  // starts of the usable lines, sorted by US word (bytes)
 };
 

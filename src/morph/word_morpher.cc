@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "lexical/index_key.h"
+#include "morph/list_index.h"
 #include "morph/spelling_translator.h"
 #include "util/text.h"
 
@@ -65,10 +66,14 @@ size_t FindIn(std::string_view text, std::string_view needle, size_t from = 0) {
 bool UnfitForList(std::string_view w) { return w.empty() || w.find_first_of(",\n") != kNpos; }
 
 // True when `entry` is a line of a one-word-a-line list (LF before and after every line).
-bool IsListed(std::string_view list, std::u16string_view entry) {
+// `list` is indexed by whole lines.
+bool IsListed(const TListIndex& list, std::u16string_view entry) {
   std::string e = Utf16ToUtf8(entry);
   if (UnfitForList(e)) return false;
-  return FindIn(list, "\n" + e + "\n") != kNpos;
+  const std::string_view text = list.List();
+  for (uint32_t start : list.Lines(e))
+    if (start + e.size() < text.size()) return true;  // the line ends with its LF
+  return false;
 }
 
 // The line of an irregular list whose first field is `root`: the whole line and the forms
@@ -79,12 +84,20 @@ struct TListLine {
   std::string_view Forms;
 };
 
-std::optional<TListLine> FindLine(std::string_view list, std::u16string_view root) {
+// `index` is indexed by first fields (up to ",").
+std::optional<TListLine> FindLine(const TListIndex& index, std::u16string_view root) {
   std::string r = Utf16ToUtf8(root);
   if (UnfitForList(r)) return std::nullopt;
-  size_t pos = FindIn(list, "\n" + r + ",");
-  if (pos == kNpos) return std::nullopt;
-  size_t begin = pos + 1;
+  const std::string_view list = index.List();
+  // The first line, in list order, whose first field is `root` and has a comma after it.
+  size_t begin = kNpos;
+  for (uint32_t start : index.Lines(r)) {
+    if (start + r.size() < list.size() && list[start + r.size()] == ',') {
+      begin = start;
+      break;
+    }
+  }
+  if (begin == kNpos) return std::nullopt;
   size_t end = list.find('\n', begin);
   if (end == kNpos) end = list.size();
   size_t forms = begin + r.size() + 1;
@@ -171,9 +184,32 @@ std::u16string RegularPlural(std::u16string_view s) {
 
 TWordMorpher::TWordMorpher() = default;
 
-void TWordMorpher::LoadFromStream(TByteReader& s) {
-  std::string lists[8];
-  for (std::string& list : lists) list = s.ReadLongBytes();
+const TListIndex& TWordMorpher::Index(const TSharedText& list, char separator) const {
+  // An index keeps its list alive, so a list at the same address is the same list.
+  for (const auto& index : FIndexes)
+    if (index->List().View().data() == list.View().data() && index->List().size() == list.size() &&
+        index->Separator() == separator)
+      return *index;
+  // The lists are few; an index of a list since replaced is dropped.
+  std::erase_if(FIndexes, [&](const auto& index) {
+    const TSharedText* lists[] = {&Irregulars[0], &Irregulars[1], &Irregulars[2], &AdjEnds, &DoubleLetterVerbs,
+                                  &DoubleLetterVerbsUK};
+    return std::none_of(std::begin(lists), std::end(lists), [&](const TSharedText* l) {
+      return l->View().data() == index->List().View().data() && l->size() == index->List().size();
+    });
+  });
+  FIndexes.push_back(std::make_shared<const TListIndex>(list, separator));
+  return *FIndexes.back();
+}
+
+void TWordMorpher::LoadFromStream(TByteReader& s, std::shared_ptr<const void> owner) {
+  TSharedText lists[8];
+  for (TSharedText& list : lists) {
+    const int32_t n = s.ReadI32();
+    if (n < 0) s.Fail("negative length " + std::to_string(n));
+    const std::string_view bytes = s.ReadBytes(static_cast<size_t>(n));
+    list = owner ? TSharedText(bytes, owner) : TSharedText(std::string(bytes));
+  }
   for (int i = 0; i < 3; ++i) Irregulars[i] = std::move(lists[i]);
   AdjEnds = std::move(lists[3]);
   DoubleLetterVerbs = std::move(lists[4]);
@@ -184,7 +220,7 @@ void TWordMorpher::LoadFromStream(TByteReader& s) {
 }
 
 void TWordMorpher::SaveToStream(TByteWriter& s) const {
-  for (const std::string& list : Irregulars) s.WriteLongBytes(list);
+  for (const TSharedText& list : Irregulars) s.WriteLongBytes(list);
   s.WriteLongBytes(AdjEnds);
   s.WriteLongBytes(DoubleLetterVerbs);
   s.WriteLongBytes(DoubleLetterVerbsUK);
@@ -214,7 +250,7 @@ std::u16string TWordMorpher::Pluralize(std::u16string_view s, std::u16string* al
 }
 
 std::u16string TWordMorpher::PluralOf(std::u16string_view s, std::u16string* alt, bool compounds) const {
-  const std::string& nouns = Irregulars[static_cast<int>(TWordType::Noun)];
+  const TListIndex& nouns = Index(Irregulars[static_cast<int>(TWordType::Noun)], ',');
   // With compounds on, the words before the last are carried over as they are.
   std::u16string prefix;
   for (bool first_pass = true;; first_pass = false) {
@@ -281,7 +317,7 @@ std::u16string TWordMorpher::RegularVerb(std::u16string_view s, TDerivedForm end
 
 std::u16string TWordMorpher::ChangeVerb(std::u16string_view s, TDerivedForm ending) const {
   if (!IsVerbEnding(ending) || s.size() < 2) return {};
-  if (auto line = FindLine(Irregulars[static_cast<int>(TWordType::Verb)], s)) {
+  if (auto line = FindLine(Index(Irregulars[static_cast<int>(TWordType::Verb)], ','), s)) {
     std::u16string past = Field(line->Forms, 1);
     if (past.empty()) past = RegularVerb(s, TDerivedForm::Past);
     std::u16string form;
@@ -296,7 +332,7 @@ std::u16string TWordMorpher::ChangeVerb(std::u16string_view s, TDerivedForm endi
     return form.empty() ? RegularVerb(s, ending) : form;
   }
   std::u16string key = LetterKey(s);
-  if (IsListed(DoubleLetterVerbs, key) || (FPreferBritish && IsListed(DoubleLetterVerbsUK, key))) {
+  if (IsListed(Index(DoubleLetterVerbs, '\n'), key) || (FPreferBritish && IsListed(Index(DoubleLetterVerbsUK, '\n'), key))) {
     const char16_t last = s.back();
     std::u16string doubled = Cat(s, std::u16string(1, last));
     switch (ending) {
@@ -312,7 +348,7 @@ std::u16string TWordMorpher::ChangeVerb(std::u16string_view s, TDerivedForm endi
 std::u16string TWordMorpher::ChangeAdj(std::u16string_view s, TDerivedForm ending) const {
   if (!IsAdjEnding(ending) || s.size() < 2) return {};
   const bool comparative = ending == TDerivedForm::Comparitive;
-  if (auto line = FindLine(Irregulars[static_cast<int>(TWordType::Adj)], s)) {
+  if (auto line = FindLine(Index(Irregulars[static_cast<int>(TWordType::Adj)], ','), s)) {
     return Field(line->Forms, comparative ? 1 : 2);
   }
   std::string b = Utf16ToUtf8(s);
@@ -327,7 +363,7 @@ std::u16string TWordMorpher::ChangeAdj(std::u16string_view s, TDerivedForm endin
     b += comparative ? "er" : "est";
   }
   std::u16string candidate = Utf8ToUtf16(b);
-  if (IsListed(AdjEnds, UpperCase(Head(candidate, comparative ? 2 : 3)))) return candidate;
+  if (IsListed(Index(AdjEnds, '\n'), UpperCase(Head(candidate, comparative ? 2 : 3)))) return candidate;
   if (!comparative) return Cat(u"most ", s);
   if (s.size() >= 6 && s.starts_with(u"un")) return Cat(u"less ", s.substr(2));
   return Cat(u"more ", s);
@@ -389,7 +425,7 @@ void TWordMorpher::GetDerivedForms(std::u16string_view s, TWordType t,
 
 std::u16string TWordMorpher::GetIrregForms(std::u16string_view s, TWordType t) const {
   if (t != TWordType::Noun && t != TWordType::Verb && t != TWordType::Adj) return {};
-  if (auto line = FindLine(Irregulars[static_cast<int>(t)], s)) {
+  if (auto line = FindLine(Index(Irregulars[static_cast<int>(t)], ','), s)) {
     if (s == u"be") return u"am, are, is, was, were, been, being";
     std::u16string text;
     std::vector<std::string> fields = SplitAt(line->Forms, ',');
@@ -413,13 +449,13 @@ std::u16string TWordMorpher::GetIrregForms(std::u16string_view s, TWordType t) c
     } else if (stem.size() >= 2 && stem.back() == u'y' && !IsVowel(stem[stem.size() - 2])) {
       stem.back() = u'i';
     }
-    if (!IsListed(AdjEnds, UpperCase(stem))) return {};
+    if (!IsListed(Index(AdjEnds, '\n'), UpperCase(stem))) return {};
     return Cat(stem, u"er, ") + Cat(stem, u"est");
   }
   if (t == TWordType::Verb) {
     std::u16string key = LetterKey(s);
-    bool everywhere = IsListed(DoubleLetterVerbs, key);
-    bool british_only = !everywhere && IsListed(DoubleLetterVerbsUK, key);
+    bool everywhere = IsListed(Index(DoubleLetterVerbs, '\n'), key);
+    bool british_only = !everywhere && IsListed(Index(DoubleLetterVerbsUK, '\n'), key);
     if (!everywhere && !british_only) return {};
     std::u16string lower = LowerCase(s);
     const char16_t last = lower.back();
@@ -438,14 +474,14 @@ std::u16string TWordMorpher::GetIrregForms(std::u16string_view s, TWordType t) c
 
 bool TWordMorpher::IsDoublingVerb(std::u16string_view verb) const {
   std::u16string key = LetterKey(verb);
-  return IsListed(DoubleLetterVerbs, key) || IsListed(DoubleLetterVerbsUK, key);
+  return IsListed(Index(DoubleLetterVerbs, '\n'), key) || IsListed(Index(DoubleLetterVerbsUK, '\n'), key);
 }
 
 void TWordMorpher::OfferNoun(std::u16string c, std::u16string_view s, std::u16string_view in,
                              std::vector<std::u16string>& roots, bool check_valid) const {
   if (c.empty()) return;
   if (check_valid) {
-    if (auto line = FindLine(Irregulars[static_cast<int>(TWordType::Noun)], c)) {
+    if (auto line = FindLine(Index(Irregulars[static_cast<int>(TWordType::Noun)], ','), c)) {
       // The regular plural stands beside the listed ones (gases beside gasses, cries beside
       // the noun's "crying").
       if (line->Whole.find(Utf16ToUtf8(s)) != kNpos || RegularPlural(c) == s) roots.push_back(std::move(c));
@@ -463,7 +499,7 @@ void TWordMorpher::OfferNoun(std::u16string c, std::u16string_view s, std::u16st
 int TWordMorpher::GetNounRoot(std::u16string_view in, std::vector<std::u16string>& roots,
                               bool check_valid) const {
   const size_t start = roots.size();
-  const std::string& nouns = Irregulars[static_cast<int>(TWordType::Noun)];
+  const std::string_view nouns = Irregulars[static_cast<int>(TWordType::Noun)];
   const std::u16string s = LowerCase(in);
   FindRoots(nouns, s, roots);
   if (roots.size() == start && s != in) FindRoots(nouns, in, roots);
@@ -515,10 +551,10 @@ void TWordMorpher::OfferVerb(std::u16string c, std::u16string_view s, TDerivedFo
     roots.push_back(std::move(c));
     return;
   }
-  if (non_doubling && IsListed(DoubleLetterVerbs, UpperCase(c))) return;
-  bool valid = ChangeVerb(c, form) == s || IsListed(DoubleLetterVerbsUK, LetterKey(c));
+  if (non_doubling && IsListed(Index(DoubleLetterVerbs, '\n'), UpperCase(c))) return;
+  bool valid = ChangeVerb(c, form) == s || IsListed(Index(DoubleLetterVerbsUK, '\n'), LetterKey(c));
   if (!valid) {
-    auto line = FindLine(Irregulars[static_cast<int>(TWordType::Verb)], c);
+    auto line = FindLine(Index(Irregulars[static_cast<int>(TWordType::Verb)], ','), c);
     valid = line && HasFormAtFieldEnd(line->Forms, Utf16ToUtf8(s));
   }
   if (valid) roots.push_back(std::move(c));
@@ -588,7 +624,7 @@ void TWordMorpher::OfferAdj(std::u16string c, std::u16string_view s,
                             std::vector<std::u16string>& roots, bool check_valid) const {
   if (c.empty()) return;
   if (check_valid) {
-    auto line = FindLine(Irregulars[static_cast<int>(TWordType::Adj)], c);
+    auto line = FindLine(Index(Irregulars[static_cast<int>(TWordType::Adj)], ','), c);
     if (line && line->Whole.find(Utf16ToUtf8(s)) == kNpos) return;
   }
   roots.push_back(std::move(c));
@@ -606,8 +642,8 @@ int TWordMorpher::GetAdjRoot(std::u16string_view in, std::vector<std::u16string>
 
   if (s.size() > 3) {
     bool go_on = !check_valid ||
-                 (s.ends_with(u"er") && IsListed(AdjEnds, UpperCase(Head(s, 2)))) ||
-                 (s.ends_with(u"est") && IsListed(AdjEnds, UpperCase(Head(s, 3))));
+                 (s.ends_with(u"er") && IsListed(Index(AdjEnds, '\n'), UpperCase(Head(s, 2)))) ||
+                 (s.ends_with(u"est") && IsListed(Index(AdjEnds, '\n'), UpperCase(Head(s, 3))));
     if (go_on) {
       if (s.size() >= 5 && s.ends_with(u"iest")) {
         form = TDerivedForm::Superlative;
@@ -663,13 +699,8 @@ std::u16string TWordMorpher::RespellEnglish(
 
 void TWordMorpher::ClearTranslator() { FTranslator.reset(); }
 
-const std::string& TWordMorpher::EnglishTranslations() const {
-  static const std::string kNone;
-  return FEnglishTranslations ? *FEnglishTranslations : kNone;
-}
-
-void TWordMorpher::SetEnglishTranslations(std::string pairs) {
-  FEnglishTranslations = std::make_shared<const std::string>(std::move(pairs));
+void TWordMorpher::SetEnglishTranslations(TSharedText pairs) {
+  FEnglishTranslations = std::move(pairs);
   FTranslator.reset();
 }
 

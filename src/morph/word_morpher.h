@@ -17,9 +17,11 @@
 
 #include "lexical/byte_stream.h"
 #include "lexical/lexical_types.h"
+#include "util/shared_text.h"
 
 namespace lexivo {
 
+class TListIndex;
 class TSpellingTranslator;
 
 class TWordMorpher {
@@ -29,7 +31,8 @@ class TWordMorpher {
   // The eight lists as LongBytes strings: irregular nouns, verbs, adjectives, AdjEnds,
   // DoubleLetterVerbs, DoubleLetterVerbsUK, EnglishTranslations, Homonyms. Loading throws
   // ELxError for a truncated or corrupt stream and then leaves every list as it was.
-  void LoadFromStream(TByteReader& s);
+  // With `owner` the lists are read in place: the reader's bytes stay valid while it lives.
+  void LoadFromStream(TByteReader& s, std::shared_ptr<const void> owner = nullptr);
   // Throws ELxError when a list is too long for its length field.
   void SaveToStream(TByteWriter& s) const;
 
@@ -90,15 +93,15 @@ class TWordMorpher {
   void ClearTranslator();
 
   // The raw lists (UTF-8), for the builder and the windows.
-  std::string Irregulars[3];
-  std::string AdjEnds;
-  std::string DoubleLetterVerbs;
-  std::string DoubleLetterVerbsUK;
+  TSharedText Irregulars[3];
+  TSharedText AdjEnds;
+  TSharedText DoubleLetterVerbs;
+  TSharedText DoubleLetterVerbsUK;
   // The US/UK spelling pairs ("color=colour", one a line). Replacing them drops the
   // translator, so that a translation never uses an old list.
-  const std::string& EnglishTranslations() const;
-  void SetEnglishTranslations(std::string pairs);
-  std::string Homonyms;
+  const TSharedText& EnglishTranslations() const { return FEnglishTranslations; }
+  void SetEnglishTranslations(TSharedText pairs);
+  TSharedText Homonyms;
 
  private:
   // Offers a candidate root, applying the list checks when `check_valid` is on.
@@ -114,11 +117,15 @@ class TWordMorpher {
   std::u16string RegularVerb(std::u16string_view s, TDerivedForm ending) const;
   // True when the letter key of `verb` is a line of either doubling list.
   bool IsDoublingVerb(std::u16string_view verb) const;
+  // The index of `list`, one of the lists above, by the text before `separator`; built
+  // on first use and kept while the list is.
+  const TListIndex& Index(const TSharedText& list, char separator) const;
 
-  // Shared with the translator, which reads it in place; null (after a move) reads as empty.
-  std::shared_ptr<const std::string> FEnglishTranslations;
+  // Shared with the translator, which reads it in place.
+  TSharedText FEnglishTranslations;
   bool FPreferBritish = true;
   std::shared_ptr<const TSpellingTranslator> FTranslator;
+  mutable std::vector<std::shared_ptr<const TListIndex>> FIndexes;
 };
 
 }  // namespace lexivo

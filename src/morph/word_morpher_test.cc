@@ -431,7 +431,7 @@ TEST_F(WordMorpherTest, ListsAreSearchedByWholeLinesAndFields) {
 TEST_F(WordMorpherTest, StreamRoundTrip) {
   morpher.SetEnglishTranslations("color=colour\r\n");
   morpher.Homonyms = ",,bare,bear,,caf\xC3\xA9,,";
-  morpher.DoubleLetterVerbsUK.clear();  // an empty list survives too
+  morpher.DoubleLetterVerbsUK = "";  // an empty list survives too
   TByteWriter w("morpher");
   morpher.SaveToStream(w);
 

@@ -1,6 +1,6 @@
 #include "util/text.h"
 
-
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -178,6 +178,16 @@ std::string Latin1ToUtf8(std::string_view bytes) {
     }
   }
   return out;
+}
+
+int CompareUtf8AsUtf16(std::string_view a, std::string_view b) {
+  const size_t n = std::min(a.size(), b.size());
+  const size_t i = static_cast<size_t>(std::mismatch(a.begin(), a.begin() + static_cast<std::ptrdiff_t>(n), b.begin()).first - a.begin());
+  if (i == n) return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
+  // Texts that agree up to a character boundary differ first in lead bytes; a lead of
+  // U+E000..U+FFFF (EE, EF) ranks above the leads of four-byte sequences (F0..F4).
+  auto rank = [](unsigned char c) { return c == 0xEE || c == 0xEF ? c + 0x100 : static_cast<int>(c); };
+  return rank(static_cast<unsigned char>(a[i])) - rank(static_cast<unsigned char>(b[i]));
 }
 
 std::string Utf16ToUtf8(std::u16string_view utf16) {

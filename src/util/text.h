@@ -19,6 +19,11 @@ std::u16string Utf8ToUtf16(std::string_view utf8);
 // Encodes UTF-16 as UTF-8; a lone surrogate becomes U+FFFD.
 std::string Utf16ToUtf8(std::u16string_view utf16);
 
+// Orders two UTF-8 texts as their UTF-16 forms order (code unit by code unit), without
+// decoding them: byte order, except that characters U+E000..U+FFFF sort after those
+// above U+FFFF, whose surrogates come first in UTF-16. Negative, 0 or positive.
+int CompareUtf8AsUtf16(std::string_view a, std::string_view b);
+
 // Windows-1252. Decoding maps the five undefined bytes (0x81, 0x8D, 0x8F, 0x90, 0x9D)
 // to the C1 control of the same value. Encoding writes `replacement` for characters
 // the code page cannot hold.

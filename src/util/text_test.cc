@@ -70,6 +70,20 @@ TEST(Utf8Test, EveryBmpCharacterAndPairRoundTrips) {
   EXPECT_EQ(Utf8ToUtf16(Utf16ToUtf8(all)), all);
 }
 
+// The index directory is searched as UTF-8 in the order its keys were sorted as UTF-16.
+TEST(CompareUtf8AsUtf16Test, OrdersAsTheUtf16FormsOrder) {
+  const std::u16string texts[] = {u"",       u"a",          u"ab",           u"b",     u"\u00E9",
+                                  u"\u0800", u"\uD7FF",     u"\uE000",       u"\uE001", u"\uFFFD",
+                                  u"\uFFFF", u"\U00010000", u"\U0010FFFF",   u"a\uE000", u"a\U00010000"};
+  for (const std::u16string& a : texts) {
+    for (const std::u16string& b : texts) {
+      const int want = a < b ? -1 : (b < a ? 1 : 0);
+      const int got = CompareUtf8AsUtf16(Utf16ToUtf8(a), Utf16ToUtf8(b));
+      EXPECT_EQ((got > 0) - (got < 0), want) << U8(a) << " vs " << U8(b);
+    }
+  }
+}
+
 TEST(Cp1252Test, EveryByteRoundTrips) {
   std::string bytes;
   for (int b = 0; b < 256; ++b) bytes.push_back(static_cast<char>(b));

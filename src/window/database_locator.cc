@@ -63,6 +63,9 @@ TDatabaseSearch TDatabaseSearch::FromEnvironment(const std::string& option) {
   TDatabaseSearch search;
   search.Option = option;
   search.Variable = Env("LEXIVO_DB");
+  // A named file is the only one looked at: the places (the executable's folder costs a
+  // resolved /proc/self/exe) are left unknown.
+  if (!search.Option.empty() || !search.Variable.empty()) return search;
   std::string exe_dir = ExecutableDir();
   for (std::string place : {DefaultDatabasePath(), std::string(kSystemDatabase),
                             exe_dir.empty() ? std::string() : exe_dir + "/" + kDatabaseName}) {

@@ -28,7 +28,8 @@ struct TDatabaseSearch {
   std::vector<std::string> Places;  // searched in this order, no duplicates
 
   // The search the environment describes: $LEXIVO_DB, the user's data folder, the
-  // system copy and the executable's folder (left out when unknown).
+  // system copy and the executable's folder (left out when unknown). With `option` or
+  // $LEXIVO_DB, which are the only file looked at, Places stays empty.
   static TDatabaseSearch FromEnvironment(const std::string& option);
 };
 

@@ -5,7 +5,9 @@
 #include <cstdlib>
 #include <exception>
 #include <iostream>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <CLI/CLI.hpp>
@@ -88,7 +90,34 @@ std::string BuildTarget(const std::string& db_option) {
   return DefaultDatabasePath();
 }
 
+// The plainest lookups, `lookup WORD` and `--db PATH lookup WORD`, are read without
+// building the parser of the whole command line, which costs a one-word lookup a tenth
+// of its time. Any other command line (an option, a word that begins with "-", several
+// words) goes to the parser. Empty when the command line is not one of these.
+std::optional<int> PlainLookup(int argc, char** argv) {
+  int at = 1;
+  std::string db_option;
+  if (argc == 5 && std::string_view(argv[1]) == "--db" && argv[2][0] != '-') {
+    db_option = argv[2];
+    at = 3;
+  } else if (argc != 3) {
+    return std::nullopt;
+  }
+  const std::string_view word = argv[at + 1];
+  if (std::string_view(argv[at]) != "lookup" || word.empty() || word.front() == '-') return std::nullopt;
+  TLookupOptions options;
+  options.Words = {std::string(word)};
+  options.Database = TDatabaseSearch::FromEnvironment(db_option);
+  options.English = LocaleVariety();
+  return RunLookup(options, std::cin, std::cout);
+}
+
 int Run(int argc, char** argv) {
+  if (const std::optional<int> code = PlainLookup(argc, argv)) {
+    std::cout.flush();
+    if (!std::cout) return Fail("cannot write the output", kExitDataError);
+    return *code;
+  }
   CLI::App app{"An English dictionary and thesaurus.", "lexivo"};
   app.footer(kFooter);
   app.require_subcommand(1);
