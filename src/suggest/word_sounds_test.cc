@@ -89,7 +89,9 @@ TEST(WordSounds, NoTagIsNoTableAndACorruptTableAnError) {
   for (const std::string& b : bad) EXPECT_THROW(TWordSounds::Read(Bytes(b), comp), ELxError);
   EXPECT_FALSE(TWordSounds::Read(Bytes(with(8, '\x03')), comp)) << "a later version reads as no table";
   // A table of the first version, built before the forms were listed, reads alike.
-  const std::optional<TWordSounds> first = TWordSounds::Read(Bytes(with(8, '\x01')), comp);
+  // The table reads in place, so its bytes must outlive it.
+  const std::string first_bytes = with(8, '\x01');
+  const std::optional<TWordSounds> first = TWordSounds::Read(Bytes(first_bytes), comp);
   ASSERT_TRUE(first);
   EXPECT_FALSE(first->FormsListed());
   EXPECT_EQ(first->Level(u"cat"), 1);
